@@ -1,0 +1,29 @@
+// Code page 437: the reader's character set, converted to and from UTF-8 at the edges.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace quorin {
+
+// The Unicode glyph that the PC shows for a cp437 byte (0 shows as a space).
+char32_t Cp437Glyph(uint8_t byte);
+
+// The cp437 byte of a code point, or -1 when cp437 lacks it. Code points below 32 map to
+// themselves.
+int UnicodeToCp437(char32_t cp);
+
+// cp437 bytes as UTF-8; with controls_as_glyphs, bytes below 32 become their PC glyphs.
+std::string Cp437ToUtf8(std::string_view bytes, bool controls_as_glyphs = true);
+
+// UTF-8 text as cp437 bytes; what cp437 lacks, and malformed bytes, become replacement.
+std::string Utf8ToCp437(std::string_view text, char replacement = '?');
+
+// Decodes one code point at pos and advances; false on malformed input (pos unchanged).
+bool DecodeUtf8(std::string_view text, size_t& pos, char32_t& cp);
+
+std::string EncodeUtf8(char32_t cp);
+
+}  // namespace quorin

@@ -1,0 +1,146 @@
+// Host files: name resolution of DOS-style names and the command interpreter.
+#include "platform/host_files.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/platform.h"
+
+#ifndef QUORIN_DATADIR
+#define QUORIN_DATADIR "/usr/local/share/quorin"
+#endif
+
+namespace quorin {
+namespace {
+
+bool SameIgnoringAsciiCase(const std::string& a, const char* b) {
+  size_t n = a.size();
+  if (std::strlen(b) != n) return false;
+  for (size_t i = 0; i < n; ++i) {
+    unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if (x >= 'a' && x <= 'z') x = static_cast<unsigned char>(x - 32);
+    if (y >= 'a' && y <= 'z') y = static_cast<unsigned char>(y - 32);
+    if (x != y) return false;
+  }
+  return true;
+}
+
+// The entry of dir whose name matches component: exact first, then ignoring case.
+std::string MatchComponent(const std::string& dir, const std::string& component) {
+  if (component == "." || component == "..") return component;
+  std::string probe = (dir.empty() ? std::string(".") : dir) + "/" + component;
+  struct stat st;
+  if (::stat(probe.c_str(), &st) == 0) return component;
+  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return component;
+  std::string found = component;
+  while (dirent* e = ::readdir(d)) {
+    if (SameIgnoringAsciiCase(component, e->d_name)) {
+      found = e->d_name;
+      break;
+    }
+  }
+  ::closedir(d);
+  return found;
+}
+
+}  // namespace
+
+std::string HostPath(const std::string& dos_name) {
+  std::string name = dos_name;
+  for (char& c : name)
+    if (c == '\\') c = '/';
+  std::string prefix;
+  bool absolute = false;
+  if (name.size() >= 2 && name[1] == ':' &&
+      ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'))) {
+    name.erase(0, 2);  // the drive letter names no host location
+  }
+  if (!name.empty() && name[0] == '/') absolute = true;
+  std::string out = absolute ? "/" : "";
+  size_t i = 0;
+  bool first = true;
+  while (i <= name.size()) {
+    size_t j = name.find('/', i);
+    if (j == std::string::npos) j = name.size();
+    std::string comp = name.substr(i, j - i);
+    if (!comp.empty()) {
+      std::string dir = out.empty() ? "" : out;
+      if (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+      std::string matched = MatchComponent(dir, comp);
+      if (!first && !out.empty() && out.back() != '/') out += "/";
+      out += matched;
+      first = false;
+    }
+    if (j == name.size()) break;
+    i = j + 1;
+  }
+  if (out.empty()) out = ".";
+  return out;
+}
+
+bool IsPlainFile(const std::string& host_path) {
+  struct stat st;
+  if (host_path.empty() || ::stat(host_path.c_str(), &st) != 0) return false;
+  return !S_ISDIR(st.st_mode);
+}
+
+std::vector<std::string> DataSearchDirs(Platform& pf) {
+  std::vector<std::string> dirs;
+  std::string path = pf.GetEnv("PATH");
+  size_t i = 0;
+  while (!path.empty() && i <= path.size()) {
+    size_t j = path.find(':', i);
+    if (j == std::string::npos) j = path.size();
+    if (j > i) dirs.push_back(path.substr(i, j - i));
+    if (j == path.size()) break;
+    i = j + 1;
+  }
+  dirs.push_back(QUORIN_DATADIR);
+  return dirs;
+}
+
+static std::string Absolute(const std::string& p) {
+  if (!p.empty() && p[0] == '/') return p;
+  char buf[4096];
+  if (!::getcwd(buf, sizeof buf)) return p;
+  std::string cwd = buf;
+  std::string rel = p;
+  while (rel.rfind("./", 0) == 0) rel.erase(0, 2);
+  return cwd == "/" ? "/" + rel : cwd + "/" + rel;
+}
+
+std::string ResolveDataFile(Platform& pf, const std::string& name) {
+  if (name.empty()) return "";
+  std::string direct = HostPath(name);
+  if (IsPlainFile(direct)) return Absolute(direct);
+  for (const std::string& dir : DataSearchDirs(pf)) {
+    std::string joined = dir;
+    if (joined.back() != '/' && joined.back() != ':' && joined.back() != '\\') joined += "/";
+    std::string candidate = HostPath(joined + name);
+    if (IsPlainFile(candidate)) return Absolute(candidate);
+  }
+  return "";
+}
+
+int RunProgramAndWait(const std::string& program) {
+  pid_t pid = ::fork();
+  if (pid < 0) return errno == ENOMEM || errno == EAGAIN ? 8 : 2;
+  if (pid == 0) {
+    ::execlp(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    ::_exit(errno == ENOMEM ? 126 : 127);
+  }
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 126) return 8;
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 127) return 2;
+  return 0;
+}
+
+}  // namespace quorin

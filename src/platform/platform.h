@@ -1,0 +1,84 @@
+// Platform: every machine service the reader uses, behind one interface
+// (console page, keyboard, mouse, clock, speaker, printer, environment, shell).
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+#include "platform/text_page.h"
+
+namespace quorin {
+
+struct MouseReading {
+  int buttons = 0;  // bit 0 left, bit 1 right, bit 2 middle
+  int x = 0;        // pixels: (column - 1) * 8
+  int y = 0;        // pixels: (row - 1) * 8
+};
+
+// Ends the program with an exit status; thrown by fatal start errors and the quit path,
+// caught by the program entry.
+struct ProgramExit {
+  int status = 0;
+};
+
+// The scripted platform throws this when a wait finds no more input: the run is over.
+// It is not a run-time failure and passes the failure handler untouched.
+struct ScriptEnded {};
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  TextPage& Page() { return page_; }
+
+  // Keyboard: a test that reads nothing, and a blocking read of one byte. Extended
+  // keys arrive as 0 followed by the PC scan code.
+  virtual bool KeyPressed() = 0;
+  virtual uint8_t ReadKey() = 0;
+
+  // Blocks until some input may have arrived (a key, a button change) or a short
+  // while has passed. Loops that wait without a time limit call it on every turn.
+  virtual void WaitInput() = 0;
+
+  // Mouse: reset reports whether a mouse is there.
+  virtual bool MouseReset() = 0;
+  virtual void MouseShow() = 0;
+  virtual void MouseHide() = 0;
+  virtual MouseReading MouseStatus() = 0;
+
+  // Clock: 18.2 ticks per second, 32-bit; delays in milliseconds.
+  virtual uint32_t Ticks() = 0;
+  virtual void Delay(int ms) = 0;
+
+  // Speaker.
+  virtual void Tone(int hz) = 0;
+  virtual void Silence() = 0;
+
+  // Printer: readiness, one byte out (false on a write error), end of a print job.
+  virtual bool PrinterReady() = 0;
+  virtual bool PrinterWrite(uint8_t byte) = 0;
+  virtual void PrinterEndJob() = 0;
+
+  // Environment variables (PATH, COMSPEC, SHELL).
+  virtual std::string GetEnv(const std::string& name) = 0;
+
+  // Runs the command interpreter with an empty command line and waits for it.
+  // Returns 0, or a DOS-style error code (8: not enough memory).
+  virtual int RunShell(const std::string& program) = 0;
+
+  // Shows the page now (the terminal draws it; the scripted platform does nothing).
+  virtual void Present() {}
+
+ protected:
+  TextPage page_;
+};
+
+// The short beep of the whole system: 880 Hz for 40 ms, then silence.
+inline void Beep(Platform& pf) {
+  pf.Tone(880);
+  pf.Delay(40);
+  pf.Silence();
+}
+
+}  // namespace quorin

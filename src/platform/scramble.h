@@ -1,0 +1,30 @@
+// Scrambling of the data files: the one-byte mask of the coded verse text and the cyclic
+// four-byte key of message-file lines and notes text. Writers and readers share these.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace quorin {
+
+inline constexpr uint8_t kCodedTextMask = 0xA7;
+
+// Every key byte lies below 32 and is none of 3, 4 and 19, so that no printable character
+// and no TAB maps to CR, LF or the end-of-file mark 26 once scrambled.
+inline constexpr std::array<uint8_t, 4> kTextKey = {0x11, 0x07, 0x1C, 0x05};
+
+constexpr uint8_t ScrambleByte(uint8_t b) { return static_cast<uint8_t>(b ^ kCodedTextMask); }
+
+// Character i of the text combined with key byte (i - 1) mod 4; the cycle restarts with
+// every text. Applying it twice gives the text back.
+inline std::string ScrambleText(std::string_view text, bool scramble) {
+  std::string out(text);
+  if (!scramble) return out;
+  for (size_t i = 0; i < out.size(); ++i)
+    out[i] = static_cast<char>(static_cast<uint8_t>(out[i]) ^ kTextKey[i % 4]);
+  return out;
+}
+
+}  // namespace quorin

@@ -1,0 +1,105 @@
+// Frame services: messages, title screen, elapsed time and the fatal exits.
+#include "core/frame.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "core/reader.h"
+#include "platform/host_files.h"
+#include "platform/scramble.h"
+#include "platform/text_file.h"
+#include "screen/areas.h"
+
+namespace quorin {
+
+[[noreturn]] void EndProgram() { throw ProgramExit{0}; }
+
+void PrepareFatalMessage(Reader& r) {
+  TextPage& p = r.page();
+  p.SetWindow(1, 1, 80, 25);
+  p.ClrScr();
+  p.SetAttr(r.core.saved_text_attr);
+  Beep(r.pf);
+}
+
+void LoadMessages(Reader& r) {
+  TextFileReader file;
+  if (!file.Open(ResolveDataFile(r.pf, r.config.message_file))) {
+    TextPage& p = r.page();
+    p.SetWindow(1, 1, 80, 25);
+    p.ClrScr();
+    p.SetAttr(r.core.saved_text_attr);
+    Beep(r.pf);
+    p.Write(r.config.message_file + " ?");
+    p.WriteLn();
+    EndProgram();
+  }
+  MessageParser parser([&]() -> std::optional<std::string> {
+    std::string line;
+    if (!file.ReadLine(line, 255)) return std::nullopt;
+    return ScrambleText(line, true);
+  });
+  auto& entries = r.scr.messages.entries;
+  entries.clear();
+  std::string code;
+  while (static_cast<int>(entries.size()) < kCatalogueSize) {
+    if (r.pool.FreeBytes() <= 26) break;
+    if (!parser.NextEntryCode(code)) break;
+    std::string text = parser.ReadEntryText([&] {
+      if (r.pf.KeyPressed() && r.pf.ReadKey() == 27) EndProgram();
+    });
+    if (r.pool.FreeBytes() < text.size() + 50) {
+      Beep(r.pf);
+      r.page().Write("Memory out");
+      r.page().WriteLn();
+      EndProgram();
+    }
+    uint8_t* block = r.pool.AllocBlock(text.size() + 1);
+    block[0] = static_cast<uint8_t>(text.size());
+    std::copy(text.begin(), text.end(), block + 1);
+    entries.push_back({code, block});
+  }
+}
+
+void ShowTitleScreen(Reader& r) {
+  TextPage& p = r.page();
+  p.ClrScr();
+  TextFileReader file;
+  if (!file.Open(ResolveDataFile(r.pf, r.config.screen_file))) {
+    p.Write(r.Msg("M12") + r.config.screen_file + r.Msg("M13"));
+    r.pf.Present();
+    r.pf.Delay(5000);
+  } else {
+    std::string line;
+    for (int row = 1; file.ReadLine(line, 255); ++row) {
+      if (row > 25) break;  // lines below the screen are not shown
+      // Cell by cell, so that a full last row does not scroll the title away.
+      for (size_t i = 0; i < line.size() && i < 80; ++i)
+        p.At(static_cast<int>(i) + 1, row) = Cell{static_cast<uint8_t>(line[i]), p.Attr()};
+    }
+  }
+  p.GotoXY(61, 4);
+  p.Write(r.Msg("M17") + kVersionText);
+  p.GotoXY(1, 24);
+}
+
+void ShowElapsedTime(Reader& r, uint32_t since_ticks) {
+  int32_t ticks = static_cast<int32_t>(r.pf.Ticks() - since_ticks);
+  long seconds = std::lround(ticks / 18.2);
+  char minutes[32], secs[32];
+  std::snprintf(minutes, sizeof minutes, "%4ld", seconds / 60);
+  std::snprintf(secs, sizeof secs, "%2ld", seconds % 60);
+  r.page().Write(std::string(minutes) + r.Msg("M80") + secs);
+  r.page().WriteLn();
+}
+
+std::string HexText(uint32_t value, int bytes) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  if (bytes < 0) bytes = 0;
+  if (bytes > 4) bytes = 4;
+  std::string out;
+  for (int i = 2 * bytes; i >= 1; --i) out.push_back(kDigits[(value >> (4 * (i - 1))) & 0xF]);
+  return out;
+}
+
+}  // namespace quorin

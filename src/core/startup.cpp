@@ -1,0 +1,189 @@
+// Start-up and shutdown: the fixed order of loading, the failure handler and the end.
+#include "core/startup.h"
+
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <typeinfo>
+
+#include "core/frame.h"
+#include "core/main_loop.h"
+#include "core/reader.h"
+#include "notes/notes_files.h"
+#include "platform/host_files.h"
+#include "screen/areas.h"
+#include "screen/hotkeys.h"
+#include "scripture/display.h"
+#include "scripture/reference.h"
+#include "scripture/verse_file.h"
+#include "search/coded_text.h"
+#include "search/dictionary.h"
+
+namespace quorin {
+namespace {
+
+void InitGlobals(Reader& r) {
+  TextPage& p = r.page();
+  r.core.saved_text_attr = p.Attr();
+  p.TextColor(14);
+  p.TextBackground(0);
+  p.ClrScr();
+  r.config = ReaderConfiguration{};
+  r.scripture.verses = VerseData{};
+  ReserveDictionaryTables(r);
+}
+
+// Reopens the word overflow file for reading and notes the drive it lies on.
+void OpenTempWordFile(Reader& r) {
+  Dictionary& d = r.search.dictionary;
+  if (d.temp_file) std::fclose(d.temp_file);
+  d.temp_file = nullptr;
+  std::string path = ResolveDataFile(r.pf, "QUORIN.TMP");
+  if (!path.empty()) d.temp_file = std::fopen(path.c_str(), "rb");
+  if (!d.temp_file) {
+    Beep(r.pf);
+    r.page().Write(r.Msg("M12") + "QUORIN.TMP" + r.Msg("M13"));
+    r.page().WriteLn();
+    EndProgram();
+  }
+  d.temp_path = path;
+  r.core.temp_file_drive = path[0];
+}
+
+void RunReader(Reader& r) {
+  r.notes = NotesState{};
+  r.notes.slots[0].base_name = "QUORIN";
+  r.notes.slots[0].marker = 248;
+  r.notes.slots[1].marker = '*';
+  r.core.author_mode = false;
+  r.scr.sound_enabled = true;
+  r.scripture.auto_note_display = true;
+  r.scripture.printer_kind = 'P';
+
+  r.config = ReadConfiguration(r.pf);
+  r.scripture.printer_kind = r.config.printer_kind;
+  LoadMessages(r);
+  ShowTitleScreen(r);
+  LoadVerseFile(r);
+  LoadDictionary(r);
+  OpenNotesSlot(r, "QUORIN", 1);
+  r.notes.auto_show = TranslateKey('N', r.Msg("M37F"), r.Msg("M37T"));
+
+  r.page().SetWindow(1, 1, 80, 25);
+  r.page().ClrScr();
+  r.scr.area = ScreenArea::kWindow;  // no main cursor to remember yet
+  r.scr.main_x = r.scr.main_y = 1;
+  SelectArea(r.scr, ScreenArea::kMain);
+  DrawMenuBar(r.scr, r.notes.slots[0].open);
+  DrawBottomLine(r.scr);
+  r.scr.mouse_present = r.pf.MouseReset();
+
+  Position& pos = r.scripture.pos;
+  pos = Position{};
+  r.scripture.page_top_verse = 1;
+  OpenCodedText(r);
+  OpenTempWordFile(r);
+  ResetCodedTextBuffer(r);
+
+  pos.v = r.scripture.verses.V > 0 ? r.scripture.verses.V : 1;
+  pos.c = r.scripture.verses.C > 0 ? r.scripture.verses.C : 1;
+  pos.b = r.scripture.verses.B > 0 ? r.scripture.verses.B : 1;
+  r.search.end_reference = FormatReference(r);
+  pos.v = pos.c = pos.b = 1;
+  r.search.start_reference = FormatReference(r);
+  r.scripture.current_reference = r.search.start_reference;
+  r.scripture.last_entered_reference = r.search.start_reference;
+  pos.v = pos.c = pos.b = 1;
+
+  ShowVerse(r, 'E');
+  MainCommandLoop(r);
+  if (r.list.file) std::fclose(r.list.file);
+  r.list.file = nullptr;
+}
+
+void Shutdown(Reader& r) {
+  TextPage& p = r.page();
+  p.SetWindow(1, 1, 80, 25);
+  p.ClrScr();
+  p.GotoXY(1, 24);
+  Dictionary& d = r.search.dictionary;
+  bool closed = d.temp_file && std::fclose(d.temp_file) == 0;
+  d.temp_file = nullptr;
+  if (closed && r.core.temp_file_drive != 'A') std::remove(d.temp_path.c_str());
+  p.Write(r.Msg("M47"));
+  ShowElapsedTime(r, r.core.start_ticks);
+  r.pf.Present();
+  r.pf.Delay(1000);
+  p.SetAttr(r.core.saved_text_attr);
+  r.pf.MouseReset();
+}
+
+// Eight hex digits that tell one failure site from another.
+uint32_t FailureLocation(const std::exception* e) {
+  std::string what = e ? std::string(typeid(*e).name()) + e->what() : "unknown";
+  uint32_t h = 2166136261u;
+  for (char c : what) h = (h ^ static_cast<uint8_t>(c)) * 16777619u;
+  return h;
+}
+
+// Shows where the failure happened, then lets the user go on reading once.
+void FailureHandler(Reader& r, const std::exception* e) {
+  r.core.failure_handler_installed = false;
+  TextPage& p = r.page();
+  p.SetWindow(1, 1, 80, 25);
+  p.ClrScr();
+  p.Write(r.Msg("M87"));
+  Beep(r.pf);
+  p.Write(HexText(FailureLocation(e), 4));
+  p.WriteLn();
+  p.Write(r.Msg("M88"));
+  r.pf.ReadKey();
+  p.ClrScr();
+  r.scr.area = ScreenArea::kWindow;
+  DrawMenuBar(r.scr, r.notes.slots[0].open);
+  DrawBottomLine(r.scr);
+  SelectArea(r.scr, ScreenArea::kMain);
+  r.page().ClrScr();
+  MainCommandLoop(r);
+  p.SetWindow(1, 1, 80, 25);
+  p.ClrScr();
+}
+
+}  // namespace
+
+int RunQuorin(Reader& r) {
+  r.core.failure_handler_installed = true;
+  r.core.start_ticks = r.pf.Ticks();
+  try {
+    try {
+      InitGlobals(r);
+      RunReader(r);
+    } catch (const ProgramExit&) {
+      throw;
+    } catch (const ScriptEnded&) {
+      throw;
+    } catch (const std::exception& e) {
+      if (!r.core.failure_handler_installed) throw;
+      try {
+        FailureHandler(r, &e);
+      } catch (const std::exception& second) {
+        // The handler acts once: a second failure ends the program with its location.
+        TextPage& p = r.page();
+        p.SetWindow(1, 1, 80, 25);
+        p.ClrScr();
+        p.Write(r.Msg("M87") + HexText(FailureLocation(&second), 4));
+        p.WriteLn();
+      }
+      r.CloseFiles();
+      return 0;
+    }
+    Shutdown(r);
+  } catch (const ProgramExit& exit) {
+    r.CloseFiles();
+    return exit.status;
+  }
+  r.CloseFiles();
+  return 0;
+}
+
+}  // namespace quorin

@@ -1,0 +1,25 @@
+// Notes state: the two notes slots (supplied notes, the user's own notes).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace quorin {
+
+struct NotesSlot {
+  uint8_t marker = 248;
+  std::string base_name;
+  std::FILE* index_file = nullptr;
+  std::FILE* text_file = nullptr;
+  bool open = false;
+  bool scrambled = false;
+};
+
+struct NotesState {
+  std::array<NotesSlot, 2> slots;
+  uint8_t auto_show = 'N';  // the auto-show selection of the notes menu
+};
+
+}  // namespace quorin

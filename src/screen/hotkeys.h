@@ -13,4 +13,19 @@ namespace quorin {
 // key itself when from lacks it (or to is too short).
 uint8_t TranslateKey(uint8_t key, const std::string& from, const std::string& to);
 
+// Mouse services; each does nothing (or reports no button) without a mouse.
+void MouseShow(Screen& s);
+void MouseHide(Screen& s);
+MouseReading MouseStatus(Screen& s);
+
+// Waits for a key or a button press. A key is read and upper-cased (letters a to z); a
+// click becomes a key through MenuClick with the context letter. The main loop passes
+// release_first false (the button mask is read at the press); the menus pass true.
+uint8_t WaitKeyOrClick(Screen& s, char context, bool release_first);
+
+// The key a click stands for: a typed key, 0 with the pending extended key set, or a
+// space when the click means nothing. Context "0" is the main loop; "I", "N", "O", "R"
+// the list, notes, options and search menus.
+uint8_t MenuClick(Screen& s, char context, int buttons, int x, int y);
+
 }  // namespace quorin

@@ -1,0 +1,59 @@
+// The eleven lines of the configuration file: defaults, new file lines, reading and safe writing.
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quorin::cf {
+
+inline constexpr int kLineCount = 11;
+inline constexpr int kPrinterLine = 5;
+inline constexpr int kFirstFileLine = 6;
+inline constexpr int kLastFileLine = 11;
+
+// Line n of the file is element n - 1. Text is cp437.
+using ConfigLines = std::array<std::string, kLineCount>;
+
+ConfigLines DefaultLines();
+
+// The data file that line 6 to 11 names by default ("QUORIN.DIC" ... "QUORIN.MES").
+std::string_view DefaultFileName(int line_number);
+
+// The drive text of an answer ("c:\" from "cd"), or nullopt when its first character is not
+// one of A to D in either case.
+std::optional<std::string> DriveText(std::string_view answer);
+
+// The directory text of an answer: its first 8 characters, cut before the first separator, and
+// a backslash after it unless it is empty.
+std::string DirectoryText(std::string_view answer);
+
+// The file name that a rewritten file line keeps: the old value (from the fifth character) after
+// its last \, / or :, so that a second run never stacks two paths; the default name when nothing
+// is left.
+std::string FileNamePart(std::string_view old_line, int line_number);
+
+// Line k with its key kept and its value replaced by drive, directory and file name.
+std::string NewFileLine(std::string_view old_line, int line_number, std::string_view drive_text,
+                        std::string_view directory_text);
+
+enum class ReadStatus { kRead, kMissing, kFailed };
+
+struct ReadResult {
+  ReadStatus status = ReadStatus::kFailed;
+  ConfigLines lines;
+  std::string error;  // French, for the user; set when status is kFailed
+};
+
+// Reads the first eleven lines (each cut to 255 characters). Fewer lines is a failure.
+ReadResult ReadConfigFile(const std::filesystem::path& file);
+
+// Writes the lines, each ended by CR LF, to a file beside `file`, flushes it to disk and renames
+// it over `file`, so that `file` is either the old one or the complete new one. On failure the
+// error text (French) is returned and `file` is untouched.
+std::optional<std::string> WriteConfigFile(const std::filesystem::path& file,
+                                           const ConfigLines& lines);
+
+}  // namespace quorin::cf

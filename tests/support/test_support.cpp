@@ -1,0 +1,136 @@
+// Test support: temporary directories, snapshots and hand-written data files.
+#include "test_support.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "platform/cp437.h"
+#include "platform/scramble.h"
+
+namespace quorin::test {
+
+TempDir::TempDir() {
+  char buf[4096];
+  if (::getcwd(buf, sizeof buf)) old_cwd_ = buf;
+  std::string tmpl = (std::filesystem::temp_directory_path() / "quorin-test-XXXXXX").string();
+  std::vector<char> name(tmpl.begin(), tmpl.end());
+  name.push_back('\0');
+  if (!::mkdtemp(name.data())) throw std::runtime_error("mkdtemp failed");
+  path_ = name.data();
+  if (::chdir(path_.c_str()) != 0) throw std::runtime_error("chdir failed");
+}
+
+TempDir::~TempDir() {
+  if (!old_cwd_.empty() && ::chdir(old_cwd_.c_str()) != 0) {
+  }
+  std::error_code ec;
+  std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::add, ec);
+  std::filesystem::remove_all(path_, ec);
+}
+
+std::string RowText(const TextPage& page, int row) {
+  std::string s = Cp437ToUtf8(page.RowText(row));
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+std::string ScreenText(const TextPage& page) {
+  std::string out;
+  for (int row = 1; row <= kScreenRows; ++row) {
+    out += RowText(page, row);
+    if (row < kScreenRows) out += '\n';
+  }
+  return out;
+}
+
+std::string RowAttrs(const TextPage& page, int row, int from_col, int to_col) {
+  std::string out;
+  char buf[4];
+  for (int c = from_col; c <= to_col; ++c) {
+    std::snprintf(buf, sizeof buf, "%02X", page.At(c, row).attr);
+    out += buf;
+  }
+  return out;
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream f(path, std::ios::binary);
+  f << bytes;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+bool FileExists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+void WriteMessageLines(const std::string& path, const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& line : lines) out += ScrambleText(Utf8ToCp437(line), true) + "\r\n";
+  WriteFile(path, out);
+}
+
+void WriteMessageFile(const std::string& path,
+                      const std::vector<std::pair<std::string, std::string>>& entries) {
+  std::vector<std::string> lines;
+  for (const auto& [code, text] : entries) {
+    std::string quoted;
+    for (char c : text) {
+      if (c == '\'') quoted += "''";
+      else if (c == '\r') quoted += "'+^M+'";
+      else if (c == '\n') quoted += "'+^J+'";
+      else quoted += c;
+    }
+    lines.push_back(code + " = '" + quoted + "';");
+  }
+  WriteMessageLines(path, lines);
+}
+
+std::vector<std::pair<std::string, std::string>> BasicMessages() {
+  return {
+      {"M1", "Aide Quitter Verset Liste Recherche Notes Options Imprimer Effacer ^v +- Page"},
+      {"MMPT", "AQVIRNOPE"},
+      {"MMPF", "AQVIRNOPE"},
+      {"M2", "Réf: 1234567890 Liste: 123456789012 Dernière: 1234567890"},
+      {"M8", "Référence ? "},
+      {"M9", "Référence inconnue"},
+      {"M12", "Fichier "},
+      {"M13", " introuvable"},
+      {"M17", "Version "},
+      {"M45", "Quitter (O/N) ou commande shell (M) ? "},
+      {"M45T", "ONM"},
+      {"M45F", "ONM"},
+      {"M45B", "Mémoire insuffisante"},
+      {"M45C", "Tapez EXIT pour revenir"},
+      {"M47", "Temps d'utilisation :"},
+      {"M48", "Insérez le disque de"},
+      {"M48B", "et tapez une touche"},
+      {"M49", "Chargement "},
+      {"M80", " min "},
+      {"M84", "Mémoire saturée"},
+      {"M87", "Erreur d'exécution en "},
+      {"M88", "Tapez une touche"},
+      {"MNOT", "ON"},
+      {"MNOF", "ON"},
+      {"MVCT", "VC"},
+      {"MVCF", "VC"},
+      {"M37T", "NO*"},
+      {"M37F", "N°*"},
+  };
+}
+
+}  // namespace quorin::test

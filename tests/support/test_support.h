@@ -1,0 +1,50 @@
+// Test support: temporary directories, readable screen snapshots, and data files
+// written by hand for the tests that need them.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/text_page.h"
+
+namespace quorin::test {
+
+// A fresh directory that becomes the current one; the old one and the files come back
+// at the end.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+  std::string old_cwd_;
+};
+
+// The 25 rows of the page as UTF-8 text, trailing blanks trimmed, joined by newlines.
+std::string ScreenText(const TextPage& page);
+// One row as UTF-8, trailing blanks trimmed.
+std::string RowText(const TextPage& page, int row);
+// The attributes of one row, each cell as two hex digits separated by nothing.
+std::string RowAttrs(const TextPage& page, int row, int from_col, int to_col);
+
+void WriteFile(const std::string& path, const std::string& bytes);
+std::string ReadFile(const std::string& path);
+bool FileExists(const std::string& path);
+
+// A message file: each entry written as code = 'text'; with apostrophes doubled,
+// converted from UTF-8 to cp437 and scrambled, lines ended CR LF.
+void WriteMessageFile(const std::string& path,
+                      const std::vector<std::pair<std::string, std::string>>& entries);
+// Raw message-file lines (UTF-8), scrambled as above.
+void WriteMessageLines(const std::string& path, const std::vector<std::string>& lines);
+
+// The messages every whole-program test needs, in a small French-like catalogue.
+std::vector<std::pair<std::string, std::string>> BasicMessages();
+
+}  // namespace quorin::test

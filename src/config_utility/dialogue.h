@@ -1,0 +1,21 @@
+// The configuration dialogue: reset or modify QUORIN.CFG, one question per screen.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "config_utility/console.h"
+
+namespace quorin::cf {
+
+struct DialogueResult {
+  bool finished = false;  // the file was written and the closing screen shown
+  std::string error;      // French, for the user, when not finished
+};
+
+// Runs the whole dialogue on `console` against the configuration file `file` (the utility passes
+// QUORIN.CFG of the current directory). When it stops early, the file is as it was before the
+// failing step.
+DialogueResult RunDialogue(Console& console, const std::filesystem::path& file);
+
+}  // namespace quorin::cf

@@ -1,0 +1,1 @@
+// The scripture library's anchor: its state and interfaces are in the headers of this folder.

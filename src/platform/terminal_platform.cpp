@@ -1,0 +1,569 @@
+// Terminal platform: draws the text page by difference through ncursesw, reads the raw
+// terminal bytes through the key decoder, and gives the terminal back on every way out.
+#include "platform/terminal_platform.h"
+
+#include <fcntl.h>
+#include <langinfo.h>
+#include <linux/kd.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+
+#include "platform/cp437.h"
+#include "platform/host_files.h"
+#include "platform/key_decoder.h"
+#include "platform/spooler_printer.h"
+
+// Last: curses defines macros (timeout, erase, clear, ...) that must meet no other header.
+#ifndef NCURSES_WIDECHAR
+#define NCURSES_WIDECHAR 1
+#endif
+#include <curses.h>
+
+namespace quorin {
+namespace {
+
+// Xterm mouse reporting: button presses and releases, in the SGR form where the terminal
+// knows it (it has no 223-column limit); other terminals keep to the X10 form.
+constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1006h";
+constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1000l";
+
+constexpr int kFatalSignals[] = {SIGINT,  SIGTERM, SIGHUP, SIGQUIT, SIGABRT,
+                                 SIGSEGV, SIGBUS,  SIGFPE, SIGILL};
+constexpr int kFatalCount = sizeof(kFatalSignals) / sizeof(kFatalSignals[0]);
+// Signals whose handlers curses installs and the end must put back as they were.
+constexpr int kCursesSignals[] = {SIGWINCH, SIGTSTP};
+
+constexpr int kWaitInputMs = 20;     // one turn of a waiting loop
+constexpr int kIdleCheckMs = 250;    // a blocked key read still notices a resize this often
+constexpr int kKeyPollMs = 4;        // KeyPressed reads the terminal at most this often
+constexpr int kPresentEveryMs = 30;  // and draws at most this often
+constexpr int kMouseHoldMs = 50;     // a button change stays visible at least this long
+constexpr int kPrinterWaitMs = 10;   // a not-ready printer answers after this pause
+
+constexpr char kTooSmall[] = "Terminal trop petit : il faut au moins 80 colonnes et 25 lignes.";
+
+// What a fatal-signal handler needs to give the terminal back, prepared beforehand so
+// that the handler only writes bytes and sets the modes (both async-signal-safe).
+struct SignalRestore {
+  char bytes[512] = {};
+  size_t len = 0;
+  struct termios shell_modes = {};
+  bool have_modes = false;
+  struct sigaction previous[kFatalCount] = {};
+  volatile sig_atomic_t in_shell = 0;
+};
+
+// The one mutable global: a signal handler has no other way to reach the terminal it
+// must restore. Set while a TerminalPlatform holds the terminal.
+std::atomic<SignalRestore*> g_signal_restore{nullptr};
+
+void OnFatalSignal(int sig) {
+  SignalRestore* r = g_signal_restore.load();
+  int index = 0;
+  while (index < kFatalCount && kFatalSignals[index] != sig) ++index;
+  if (r != nullptr) {
+    // Ctrl-C meant for the command shell we started is not ours to act on.
+    if (r->in_shell != 0 && (sig == SIGINT || sig == SIGQUIT)) return;
+    if (::write(STDOUT_FILENO, r->bytes, r->len) < 0) {
+    }
+    if (r->have_modes) ::tcsetattr(STDIN_FILENO, TCSANOW, &r->shell_modes);
+    ::sigaction(sig, &r->previous[index], nullptr);
+  } else {
+    ::signal(sig, SIG_DFL);
+  }
+  // A fault comes again on return, under the previous handler (a sanitizer's report, or the
+  // default core); other signals are raised again and end the program as they would have.
+  if (sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL) return;
+  ::raise(sig);
+}
+
+int64_t NowMs() {
+  struct timespec ts;
+  ::clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+void WriteAll(int fd, const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    done += static_cast<size_t>(n);
+  }
+}
+
+// A terminfo string capability without its padding marks ("$<5>"), or "" when absent.
+std::string Capability(const char* name) {
+  char* s = ::tigetstr(name);
+  if (s == nullptr || s == reinterpret_cast<char*>(-1)) return "";
+  std::string out;
+  for (const char* p = s; *p != '\0'; ++p) {
+    if (p[0] == '$' && p[1] == '<') {
+      const char* close = std::strchr(p, '>');
+      if (close != nullptr) {
+        p = close;
+        continue;
+      }
+    }
+    out.push_back(*p);
+  }
+  return out;
+}
+
+// ncursesw draws wide characters only under a UTF-8 locale; terminals today are UTF-8.
+void UseUtf8Locale() {
+  std::setlocale(LC_CTYPE, "");
+  if (std::strcmp(::nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
+}  // namespace
+
+TerminalStyle StyleForAttribute(uint8_t attr, int colors) {
+  // PC colour order (blue is 1, red 4) against the curses one (red is 1, blue 4).
+  static constexpr int kCurses[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                                     COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+  int fg = attr & 0x0F;
+  int bg = (attr >> 4) & 0x07;
+  TerminalStyle st;
+  st.blink = (attr & 0x80) != 0;
+  if (colors < 8) {
+    st.fg = COLOR_WHITE;
+    st.bg = COLOR_BLACK;
+    st.bold = (fg & 8) != 0;
+    st.reverse = bg != 0;
+  } else if (colors >= 16) {
+    st.fg = kCurses[fg & 7] + ((fg & 8) != 0 ? 8 : 0);
+    st.bg = kCurses[bg];
+  } else {
+    st.fg = kCurses[fg & 7];
+    st.bg = kCurses[bg];
+    st.bold = (fg & 8) != 0;
+  }
+  return st;
+}
+
+std::string ClosingText(const TextPage& page) {
+  int cursor_row = page.WindowTop() + page.WhereY() - 1;
+  if (cursor_row > kScreenRows) cursor_row = kScreenRows;
+  auto trimmed = [&](int row) {
+    std::string t = page.RowText(row);
+    while (!t.empty() && (t.back() == ' ' || t.back() == '\0')) t.pop_back();
+    return t;
+  };
+  int first = 1;
+  while (first <= cursor_row && trimmed(first).empty()) ++first;
+  std::string out;
+  for (int row = first; row <= cursor_row; ++row) {
+    std::string t = trimmed(row);
+    // A blank cursor row is where the shell's prompt goes.
+    if (row == cursor_row && t.empty()) break;
+    out += Cp437ToUtf8(t);
+    out += '\n';
+  }
+  return out;
+}
+
+struct TerminalPlatform::State {
+  SCREEN* screen = nullptr;
+  bool open = false;
+  int in_fd = STDIN_FILENO;
+  int out_fd = STDOUT_FILENO;
+  bool input_lost = false;
+  int64_t origin_ms = 0;
+
+  KeyDecoder decoder;
+  int64_t last_poll_ms = -1000;
+  int64_t last_present_ms = -1000;
+
+  bool mouse_enabled = false;
+  MouseChange mouse;
+  int64_t mouse_changed_ms = -1000;
+  bool mouse_seen = true;
+
+  // The page as last drawn, and what the terminal is.
+  Cell drawn[kScreenRows][kScreenCols] = {};
+  bool drawn_valid = false;
+  uint64_t drawn_generation = 0;
+  int drawn_cursor_col = 0, drawn_cursor_row = 0;
+  int term_rows = 0, term_cols = 0;
+  bool too_small = false;
+  bool notice_shown = false;
+  bool has_alt_screen = false;
+  std::string clear_screen;
+
+  int colors = 0;
+  bool white_on_black_default = false;
+  short pair_of[16][8] = {};
+  int next_pair = 1;
+  bool style_known[256] = {};
+  attr_t style_attr[256] = {};
+  short style_pair[256] = {};
+
+  bool console = false;
+  bool sounding = false;
+
+  SpoolerPrinter printer;
+
+  SignalRestore restore;
+  struct sigaction curses_previous[2] = {};
+
+  void Pump(int timeout_ms);
+  void CheckSize();
+  void Draw();
+  void PutCell(int row, int col, const Cell& cell);
+  short PairFor(int fg, int bg);
+  bool ApplyMouse(int64_t now);
+  void InputLostCheck() {
+    if (input_lost) throw ProgramExit{1};
+  }
+};
+
+TerminalPlatform::TerminalPlatform() : s_(std::make_unique<State>()) {
+  State& s = *s_;
+  s.origin_ms = NowMs();
+  UseUtf8Locale();
+
+  s.restore.have_modes = ::tcgetattr(s.in_fd, &s.restore.shell_modes) == 0;
+  for (int i = 0; i < kFatalCount; ++i)
+    ::sigaction(kFatalSignals[i], nullptr, &s.restore.previous[i]);
+  for (int i = 0; i < 2; ++i) ::sigaction(kCursesSignals[i], nullptr, &s.curses_previous[i]);
+
+  s.screen = ::newterm(nullptr, stdout, stdin);
+  if (s.screen == nullptr) {
+    const char* term = std::getenv("TERM");
+    throw std::runtime_error(std::string("cannot drive the terminal (TERM=") +
+                             (term != nullptr ? term : "") + ")");
+  }
+  ::set_term(s.screen);
+  ::raw();
+  ::noecho();
+  ::nonl();
+  // The key decoder reads the bytes itself: Esc timing and mouse reports stay ours.
+  ::keypad(stdscr, FALSE);
+  ::meta(stdscr, TRUE);
+  ::intrflush(stdscr, FALSE);
+  // Never cut a drawing short because input is waiting: we read input ourselves.
+  ::typeahead(-1);
+  ::curs_set(1);
+  if (::has_colors()) {
+    ::start_color();
+    s.colors = COLORS;
+    s.white_on_black_default = ::assume_default_colors(COLOR_WHITE, COLOR_BLACK) == OK;
+  }
+  erase();
+  refresh();
+  s.term_rows = LINES;
+  s.term_cols = COLS;
+  s.too_small = s.term_rows < kScreenRows || s.term_cols < kScreenCols;
+
+  s.has_alt_screen = !Capability("rmcup").empty();
+  s.clear_screen = Capability("clear");
+  s.mouse_enabled = !Capability("kmous").empty();
+  if (s.mouse_enabled) WriteAll(s.out_fd, kMouseOn);
+  int kb_type = 0;
+  s.console = ::ioctl(s.out_fd, KDGKBTYPE, &kb_type) == 0;
+
+  std::string reset = (s.mouse_enabled ? std::string(kMouseOff) : std::string()) +
+                      Capability("sgr0") + Capability("cnorm") + Capability("rmcup");
+  if (reset.size() > sizeof(s.restore.bytes)) reset.resize(sizeof(s.restore.bytes));
+  std::memcpy(s.restore.bytes, reset.data(), reset.size());
+  s.restore.len = reset.size();
+  g_signal_restore.store(&s.restore);
+  struct sigaction act = {};
+  act.sa_handler = OnFatalSignal;
+  sigemptyset(&act.sa_mask);
+  for (int i = 0; i < kFatalCount; ++i) {
+    if (s.restore.previous[i].sa_handler != SIG_IGN) ::sigaction(kFatalSignals[i], &act, nullptr);
+  }
+  s.open = true;
+}
+
+TerminalPlatform::~TerminalPlatform() {
+  Close();
+}
+
+void TerminalPlatform::Close() {
+  State& s = *s_;
+  if (!s.open) return;
+  s.open = false;
+  if (s.console && s.sounding) ::ioctl(s.out_fd, KIOCSOUND, 0);
+  s.sounding = false;
+  if (s.mouse_enabled) WriteAll(s.out_fd, kMouseOff);
+  ::endwin();
+  // Back on the normal screen: leave there what the page ended with. A terminal without
+  // an alternate screen still shows the page, so it is cleared first.
+  if (!s.has_alt_screen) WriteAll(s.out_fd, s.clear_screen);
+  WriteAll(s.out_fd, ClosingText(page_));
+  for (int i = 0; i < kFatalCount; ++i)
+    ::sigaction(kFatalSignals[i], &s.restore.previous[i], nullptr);
+  for (int i = 0; i < 2; ++i) ::sigaction(kCursesSignals[i], &s.curses_previous[i], nullptr);
+  g_signal_restore.store(nullptr);
+  ::delscreen(s.screen);
+  s.screen = nullptr;
+}
+
+void TerminalPlatform::State::Pump(int timeout_ms) {
+  if (input_lost) return;
+  struct pollfd p = {in_fd, POLLIN, 0};
+  int r = ::poll(&p, 1, timeout_ms < 0 ? 0 : timeout_ms);
+  last_poll_ms = NowMs();
+  if (r <= 0) return;  // nothing, or a signal (a resize) woke us
+  uint8_t buf[512];
+  ssize_t n = ::read(in_fd, buf, sizeof buf);
+  if (n > 0) {
+    int64_t now = NowMs();
+    for (ssize_t i = 0; i < n; ++i) decoder.Add(buf[i], now);
+  } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+    input_lost = true;  // the terminal went away
+  }
+}
+
+void TerminalPlatform::State::CheckSize() {
+  struct winsize ws = {};
+  if (::ioctl(out_fd, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0) return;
+  if (ws.ws_row == term_rows && ws.ws_col == term_cols) return;
+  term_rows = ws.ws_row;
+  term_cols = ws.ws_col;
+  ::resizeterm(term_rows, term_cols);
+  erase();
+  ::clearok(curscr, TRUE);
+  drawn_valid = false;
+  notice_shown = false;
+  too_small = term_rows < kScreenRows || term_cols < kScreenCols;
+}
+
+short TerminalPlatform::State::PairFor(int fg, int bg) {
+  if (colors < 8) return 0;
+  if (fg == COLOR_WHITE && bg == COLOR_BLACK && white_on_black_default) return 0;
+  short& pair = pair_of[fg][bg];
+  if (pair == 0 && next_pair < COLOR_PAIRS && next_pair <= 0x7FFF) {
+    if (::init_pair(static_cast<short>(next_pair), static_cast<short>(fg),
+                    static_cast<short>(bg)) == OK)
+      pair = static_cast<short>(next_pair++);
+  }
+  return pair;  // 0 when the terminal has no pair left: its default colours
+}
+
+void TerminalPlatform::State::PutCell(int row, int col, const Cell& cell) {
+  if (!style_known[cell.attr]) {
+    TerminalStyle st = StyleForAttribute(cell.attr, colors);
+    attr_t a = A_NORMAL;
+    if (st.bold) a |= A_BOLD;
+    if (st.blink) a |= A_BLINK;
+    if (st.reverse) a |= A_REVERSE;
+    style_attr[cell.attr] = a;
+    style_pair[cell.attr] = PairFor(st.fg, st.bg);
+    style_known[cell.attr] = true;
+  }
+  wchar_t text[2] = {static_cast<wchar_t>(Cp437Glyph(cell.ch)), L'\0'};
+  cchar_t cc;
+  ::setcchar(&cc, text, style_attr[cell.attr], style_pair[cell.attr], nullptr);
+  // The bottom-right cell of a terminal of exactly 80x25 reports an error, yet is drawn.
+  mvwadd_wch(stdscr, row - 1, col - 1, &cc);
+}
+
+void TerminalPlatform::State::Draw() {
+  refresh();
+  last_present_ms = NowMs();
+}
+
+void TerminalPlatform::Present() {
+  State& s = *s_;
+  if (!s.open) return;
+  s.CheckSize();
+  if (s.too_small) {
+    if (!s.notice_shown) {
+      erase();
+      attrset(A_NORMAL);
+      mvaddnstr(0, 0, kTooSmall, s.term_cols);
+      s.Draw();
+      s.notice_shown = true;
+    }
+    return;
+  }
+  const TextPage& page = page_;
+  int cursor_col = std::min(std::max(page.WindowLeft() + page.WhereX() - 1, 1), kScreenCols);
+  int cursor_row = std::min(std::max(page.WindowTop() + page.WhereY() - 1, 1), kScreenRows);
+  if (s.drawn_valid && page.Generation() == s.drawn_generation &&
+      cursor_col == s.drawn_cursor_col && cursor_row == s.drawn_cursor_row) {
+    s.last_present_ms = NowMs();
+    return;
+  }
+  for (int row = 1; row <= kScreenRows; ++row) {
+    for (int col = 1; col <= kScreenCols; ++col) {
+      const Cell& cell = page.At(col, row);
+      Cell& old = s.drawn[row - 1][col - 1];
+      if (s.drawn_valid && cell.ch == old.ch && cell.attr == old.attr) continue;
+      s.PutCell(row, col, cell);
+      old = cell;
+    }
+  }
+  move(cursor_row - 1, cursor_col - 1);
+  s.Draw();
+  s.drawn_valid = true;
+  s.drawn_generation = page.Generation();
+  s.drawn_cursor_col = cursor_col;
+  s.drawn_cursor_row = cursor_row;
+}
+
+bool TerminalPlatform::KeyPressed() {
+  State& s = *s_;
+  int64_t now = NowMs();
+  s.decoder.Timeout(now);
+  if (s.decoder.HasKey()) return true;
+  // Callers poll in tight loops: touch the terminal only every few milliseconds.
+  if (now - s.last_poll_ms < kKeyPollMs) return false;
+  if (now - s.last_present_ms >= kPresentEveryMs) Present();
+  s.Pump(0);
+  s.decoder.Timeout(NowMs());
+  return s.decoder.HasKey();
+}
+
+uint8_t TerminalPlatform::ReadKey() {
+  State& s = *s_;
+  Present();
+  for (;;) {
+    int64_t now = NowMs();
+    s.decoder.Timeout(now);
+    if (s.decoder.HasKey()) return s.decoder.NextKey();
+    s.InputLostCheck();
+    int64_t wait = kIdleCheckMs;
+    int64_t deadline = s.decoder.Deadline();
+    if (deadline >= 0) wait = std::min<int64_t>(wait, std::max<int64_t>(deadline - now, 0));
+    s.Pump(static_cast<int>(wait));
+    Present();
+  }
+}
+
+void TerminalPlatform::WaitInput() {
+  State& s = *s_;
+  Present();
+  int64_t now = NowMs();
+  s.decoder.Timeout(now);
+  if (s.decoder.HasKey()) return;
+  s.InputLostCheck();
+  int64_t wait = kWaitInputMs;
+  if (s.decoder.HasMouse())
+    wait = std::min<int64_t>(wait, std::max<int64_t>(s.mouse_changed_ms + kMouseHoldMs - now, 0));
+  int64_t deadline = s.decoder.Deadline();
+  if (deadline >= 0) wait = std::min<int64_t>(wait, std::max<int64_t>(deadline - now, 0));
+  if (wait > 0) s.Pump(static_cast<int>(wait));
+  s.decoder.Timeout(NowMs());
+}
+
+bool TerminalPlatform::MouseReset() {
+  return s_->mouse_enabled;
+}
+
+bool TerminalPlatform::State::ApplyMouse(int64_t now) {
+  // Each button state is seen by at least one reading and lasts kMouseHoldMs, so a press
+  // and its release that arrive together still make a click.
+  if (!mouse_seen || !decoder.HasMouse() || now - mouse_changed_ms < kMouseHoldMs) return false;
+  mouse = decoder.NextMouse();
+  mouse_changed_ms = now;
+  mouse_seen = false;
+  return true;
+}
+
+MouseReading TerminalPlatform::MouseStatus() {
+  State& s = *s_;
+  // A caller that waits for the release asks in a loop: let it wait a little each time.
+  s.Pump(s.mouse.buttons != 0 || s.decoder.HasMouse() ? 5 : 0);
+  s.ApplyMouse(NowMs());
+  s.mouse_seen = true;
+  return {s.mouse.buttons, (s.mouse.col - 1) * 8, (s.mouse.row - 1) * 8};
+}
+
+uint32_t TerminalPlatform::Ticks() {
+  return static_cast<uint32_t>((NowMs() - s_->origin_ms) * 182 / 10000);
+}
+
+void TerminalPlatform::Delay(int ms) {
+  State& s = *s_;
+  Present();
+  int64_t end = NowMs() + ms;
+  for (;;) {
+    int64_t now = NowMs();
+    s.decoder.Timeout(now);
+    if (now >= end || s.input_lost) return;
+    s.Pump(static_cast<int>(end - now));  // type-ahead is kept for later reads
+  }
+}
+
+void TerminalPlatform::Tone(int hz) {
+  State& s = *s_;
+  if (hz <= 0) {
+    Silence();
+    return;
+  }
+  if (s.console && ::ioctl(s.out_fd, KIOCSOUND, 1193180 / hz) == 0) {
+    s.sounding = true;
+    return;
+  }
+  // No speaker to hold a tone: one bell when a sound starts, none for the later notes.
+  if (!s.sounding && s.open) ::beep();
+  s.sounding = true;
+}
+
+void TerminalPlatform::Silence() {
+  State& s = *s_;
+  if (s.console) ::ioctl(s.out_fd, KIOCSOUND, 0);
+  s.sounding = false;
+}
+
+bool TerminalPlatform::PrinterReady() {
+  State& s = *s_;
+  if (s.printer.Ready(NowMs())) return true;
+  // Asked in a loop while a job waits; pause so that loop does not spin.
+  s.Pump(kPrinterWaitMs);
+  return false;
+}
+
+bool TerminalPlatform::PrinterWrite(uint8_t byte) {
+  return s_->printer.Write(byte, NowMs());
+}
+
+void TerminalPlatform::PrinterEndJob() {
+  s_->printer.EndJob();
+}
+
+std::string TerminalPlatform::GetEnv(const std::string& name) {
+  const char* v = std::getenv(name.c_str());
+  return v != nullptr ? v : "";
+}
+
+int TerminalPlatform::RunShell(const std::string& program) {
+  State& s = *s_;
+  if (!s.open) return RunProgramAndWait(program);
+  if (s.console && s.sounding) ::ioctl(s.out_fd, KIOCSOUND, 0);
+  s.sounding = false;
+  if (s.mouse_enabled) WriteAll(s.out_fd, kMouseOff);
+  ::def_prog_mode();
+  ::endwin();
+  s.restore.in_shell = 1;
+  int rc = RunProgramAndWait(program);
+  s.restore.in_shell = 0;
+  ::reset_prog_mode();
+  if (s.mouse_enabled) WriteAll(s.out_fd, kMouseOn);
+  // The shell drew over everything: draw the whole page again.
+  ::clearok(curscr, TRUE);
+  s.drawn_valid = false;
+  s.notice_shown = false;
+  Present();
+  return rc;
+}
+
+}  // namespace quorin

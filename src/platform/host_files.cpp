@@ -51,7 +51,7 @@ std::string MatchComponent(const std::string& dir, const std::string& component)
 
 }  // namespace
 
-std::string HostPath(const std::string& dos_name) {
+std::string HostPath(const std::string& dos_name, const std::string& root) {
   std::string name = dos_name;
   for (char& c : name)
     if (c == '\\') c = '/';
@@ -62,7 +62,9 @@ std::string HostPath(const std::string& dos_name) {
     name.erase(0, 2);  // the drive letter names no host location
   }
   if (!name.empty() && name[0] == '/') absolute = true;
-  std::string out = absolute ? "/" : "";
+  std::string out = absolute ? root : "";
+  if (absolute && out.empty()) out = "/";
+  if (absolute && out.back() != '/') out += "/";
   size_t i = 0;
   bool first = true;
   while (i <= name.size()) {
@@ -117,12 +119,12 @@ static std::string Absolute(const std::string& p) {
 
 std::string ResolveDataFile(Platform& pf, const std::string& name) {
   if (name.empty()) return "";
-  std::string direct = HostPath(name);
+  std::string direct = HostPath(name, pf.dos_root);
   if (IsPlainFile(direct)) return Absolute(direct);
   for (const std::string& dir : DataSearchDirs(pf)) {
     std::string joined = dir;
     if (joined.back() != '/' && joined.back() != ':' && joined.back() != '\\') joined += "/";
-    std::string candidate = HostPath(joined + name);
+    std::string candidate = HostPath(joined + name, pf.dos_root);
     if (IsPlainFile(candidate)) return Absolute(candidate);
   }
   return "";

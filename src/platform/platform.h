@@ -70,6 +70,9 @@ class Platform {
   // Shows the page now (the terminal draws it; the scripted platform does nothing).
   virtual void Present() {}
 
+  // The host directory that a DOS root ("C:\", "\") names: "/" on a real system.
+  std::string dos_root = "/";
+
  protected:
   TextPage page_;
 };

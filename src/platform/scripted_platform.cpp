@@ -51,7 +51,9 @@ void ScriptedPlatform::Keys(std::string_view script) {
         }
       }
       if (done) continue;
-      if (tag.rfind("Wait ", 0) == 0) {
+      if (tag == "Fail") {
+        events_.push_back(Event{Event::kFail, script_ms_});
+      } else if (tag.rfind("Wait ", 0) == 0) {
         script_ms_ = std::max(script_ms_, now_ms_) + std::atol(tag.c_str() + 5);
       } else if (tag.rfind("Key ", 0) == 0) {
         push_key(static_cast<uint8_t>(std::atoi(tag.c_str() + 4)));
@@ -98,7 +100,7 @@ void ScriptedPlatform::Settle() {
 
 bool ScriptedPlatform::KeyPressed() {
   Settle();
-  return !events_.empty() && events_.front().kind == Event::kKey &&
+  return !events_.empty() && events_.front().kind != Event::kClick &&
          events_.front().at_ms <= now_ms_;
 }
 
@@ -114,6 +116,10 @@ uint8_t ScriptedPlatform::ReadKey() {
     if (e.kind == Event::kClick) {
       now_ms_ = e.at_ms + kHoldMs;  // a blocking key read lets the click pass
       continue;
+    }
+    if (e.kind == Event::kFail) {
+      events_.pop_front();
+      throw std::runtime_error("scripted run-time failure");
     }
     uint8_t k = e.key;
     events_.pop_front();

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -19,7 +20,8 @@ class ScriptedPlatform : public Platform {
   // cp437); named keys in angle brackets: <Enter> <Esc> <Tab> <BS> <F1>..<F10> <Home> <Up>
   // <PgUp> <Left> <Right> <End> <Down> <PgDn> <Ins> <Del> <Lt> (a "<"), <Key N> (byte N),
   // <Wait MS> (later input arrives MS virtual milliseconds on), <Click C,R>, <RClick C,R>
-  // and <MClick C,R> (a press at column C, row R, held 50 ms).
+  // and <MClick C,R> (a press at column C, row R, held 50 ms), <Fail> (the key read there
+  // throws std::runtime_error, a run-time failure).
   void Keys(std::string_view script);
 
   bool KeyPressed() override;
@@ -32,7 +34,10 @@ class ScriptedPlatform : public Platform {
   MouseReading MouseStatus() override;
 
   uint32_t Ticks() override;
-  void Delay(int ms) override { now_ms_ += ms; }
+  void Delay(int ms) override {
+    if (on_delay) on_delay(ms);
+    now_ms_ += ms;
+  }
 
   void Tone(int hz) override { tones.push_back({now_ms_, hz}); }
   void Silence() override { tones.push_back({now_ms_, 0}); }
@@ -57,6 +62,8 @@ class ScriptedPlatform : public Platform {
     int hz;  // 0: silence
   };
 
+  // Called at the start of every delay, so a test can look at the page while it waits.
+  std::function<void(int ms)> on_delay;
   bool mouse_installed = true;
   std::map<std::string, std::string> env;
   std::vector<ToneEvent> tones;
@@ -70,7 +77,7 @@ class ScriptedPlatform : public Platform {
 
  private:
   struct Event {
-    enum Kind { kKey, kClick } kind;
+    enum Kind { kKey, kClick, kFail } kind;
     int64_t at_ms;
     uint8_t key = 0;
     int buttons = 0, col = 0, row = 0;

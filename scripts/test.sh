@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Builds quorin twice (plain, and with AddressSanitizer + UndefinedBehaviorSanitizer) and
+# runs every test under CTest in both builds.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+jobs="$(nproc 2>/dev/null || echo 2)"
+
+build_and_test() {
+  local dir="$1"; shift
+  cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+  (cd "$dir" && ctest --output-on-failure -j "$jobs")
+}
+
+build_and_test "$root/build" -DQUORIN_BENCH=ON
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  build_and_test "$root/build-asan" -DQUORIN_SANITIZE=ON -DQUORIN_BENCH=OFF

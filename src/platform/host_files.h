@@ -12,7 +12,8 @@ class Platform;
 // Maps a DOS-style name to a host path: "\" and "/" both separate, "X:\" is the root, a
 // bare "X:" the current directory; each existing component is matched without regard to
 // ASCII case (an exact match first). Components that do not exist keep the name as given.
-std::string HostPath(const std::string& dos_name);
+// The DOS root ("X:\", "\") is the platform's dos_root: "/" unless a test sets another.
+std::string HostPath(const std::string& dos_name, const std::string& root = "/");
 
 // True when the host path names an existing file that is not a directory.
 bool IsPlainFile(const std::string& host_path);

@@ -46,12 +46,7 @@ std::string Rule(char left, char right) {
 std::string LetterRow(std::string_view pattern) {
   std::string inside(kLetterIndent, ' ');
   for (char c : pattern) {
-    switch (c) {
-      case '#': inside += '\xDB'; break;
-      case '_': inside += '\xDC'; break;
-      case '^': inside += '\xDF'; break;
-      default: inside += ' '; break;
-    }
+    inside += c == '#' ? '\xDB' : c == '_' ? '\xDC' : c == '^' ? '\xDF' : ' ';
   }
   return Framed(inside);
 }
@@ -69,7 +64,8 @@ std::array<std::string, kBannerRows> TitleBanner() {
   rows[8] = rows[9] = rows[10] = empty_frame;
   rows[11] = Rule(kBottomLeft, kBottomRight);
   rows[12] = blank;
-  rows[13] = std::string(20, ' ') + "Programme de configuration Version 2.00" + std::string(20, ' ');
+  rows[13] =
+      std::string(20, ' ') + "Programme de configuration Version 2.00" + std::string(20, ' ');
   return rows;
 }
 

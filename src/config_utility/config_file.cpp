@@ -34,9 +34,13 @@ constexpr std::array<std::string_view, kLastFileLine - kFirstFileLine + 1> kDefa
     "QUORIN.DIC", "QUORIN.VER", "QUORIN.COD", "QUORIN.SCR", "QUORIN.HLP", "QUORIN.MES",
 };
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+bool IsSeparator(char c) {
+  return c == '\\' || c == '/';
+}
 
-std::string ErrnoText(int error) { return std::error_code(error, std::generic_category()).message(); }
+std::string ErrnoText(int error) {
+  return std::error_code(error, std::generic_category()).message();
+}
 
 std::string CannotWrite(const std::filesystem::path& file, int error) {
   return "écriture de " + file.filename().string() + " impossible : " + ErrnoText(error);

@@ -1,6 +1,7 @@
 // Configuration dialogue: the screens, the questions and their answers, and the file they write.
 #include "config_utility/dialogue.h"
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 
@@ -17,8 +18,9 @@ constexpr std::string_view kUnsaved = " ; la configuration n'a pas été enregis
 
 // cp437 texts; byte 130 is é.
 constexpr std::string_view kReading = "Lecture du fichier de configuration";
-constexpr std::string_view kResetOrModify1 = "Voulez-vous <R>\x82tablir aux valeurs par d\x82"
-                                             "faut ou";
+constexpr std::string_view kResetOrModify1 =
+    "Voulez-vous <R>\x82tablir aux valeurs par d\x82"
+    "faut ou";
 constexpr std::string_view kResetOrModify2 = "<M>odifier le fichier de configuration. (R/M)";
 constexpr std::string_view kPrinter = "Votre imprimante est une <I>BM, <E>pson, <H>P Laserjet";
 constexpr std::string_view kPaths = "Voulez-vous modifier le chemin des fichiers annexes O/N";
@@ -44,7 +46,7 @@ class Screens {
   }
 
   void Centred(int row, std::string_view text) {
-    console_.MoveTo(row, (kScreenWidth - static_cast<int>(text.size())) / 2);
+    console_.MoveTo(row, std::max(1, (kScreenWidth - static_cast<int>(text.size())) / 2));
     console_.Write(text);
   }
 
@@ -109,7 +111,9 @@ std::optional<std::string> AskDirectory(Screens& screens, std::string_view file_
   return DirectoryText(*answer);
 }
 
-DialogueResult Stopped(std::string error) { return {false, std::move(error)}; }
+DialogueResult Stopped(std::string error) {
+  return {false, std::move(error)};
+}
 
 DialogueResult InputEnded() {
   return Stopped("l'entrée s'est terminée avant la fin du dialogue" + std::string(kUnsaved));

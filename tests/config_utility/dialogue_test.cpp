@@ -1,0 +1,297 @@
+// The configuration dialogue driven by scripted answers: questions, beeps, screens and the file.
+#include "config_utility/dialogue.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "config_utility/recording_console.h"
+#include "config_utility/test_files.h"
+
+namespace quorin::cf::testing {
+namespace {
+
+using Events = std::vector<std::string>;
+
+const std::string kResetQuestion = "ask: <M>odifier le fichier de configuration. (R/M)?";
+const std::string kPrinterQuestion = "ask: Votre imprimante est une <I>BM, <E>pson, <H>P Laserjet?";
+const std::string kPathsQuestion = "ask: Voulez-vous modifier le chemin des fichiers annexes O/N?";
+const Events kClosingBeeps = {"beep", "beep", "beep"};
+const std::vector<std::string> kFileNames = {"QUORIN.DIC", "QUORIN.VER", "QUORIN.COD",
+                                             "QUORIN.SCR", "QUORIN.HLP", "QUORIN.MES"};
+
+std::string DriveQuestion(const std::string& name) {
+  return "ask: " + name + " est sur quel disque (A/B/C/D)?";
+}
+std::string DirectoryQuestion(const std::string& name) {
+  return "ask: " + name + " est dans quel répertoire (lettres uniquement)?";
+}
+
+Events Concat(std::initializer_list<Events> parts) {
+  Events all;
+  for (const Events& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+// Rows first to last of a shown screen.
+std::string Rows(const std::string& screen, int first, int last) {
+  size_t start = 0;
+  for (int row = 1; row < first; ++row) start = screen.find('\n', start) + 1;
+  size_t end = start;
+  for (int row = first; row <= last; ++row) end = screen.find('\n', end) + 1;
+  return screen.substr(start, end - start);
+}
+
+// Row 19 of a shown screen, blanks around it dropped.
+std::string Row19(const std::string& screen) {
+  std::string line = Rows(screen, 19, 19);
+  line.pop_back();
+  return line.erase(0, line.find_first_not_of(' '));
+}
+
+// A file that differs from the defaults in every line, so that a line the dialogue should keep
+// shows any change.
+const std::vector<std::string> kCustomLines = {
+    "rem: notre configuration, r\x82vis\x82"
+    "e",
+    "rem: deux",
+    "rem: trois",
+    "REM quatre",
+    "IMP HPLASERJET",
+    "DIC C:\\TEXTES\\QUORIN.DIC",
+    "VER A:QUORIN.VER",
+    "cod quorin.cod",
+    "SCR ",
+    "HLP D:\\AIDE\\AUTRE.HLP",
+    "MES /usr/share/quorin/QUORIN.MES",
+};
+
+class DialogueTest : public TempDirTest {
+ protected:
+  DialogueResult Run(std::vector<std::string> answers) {
+    console_ = std::make_unique<RecordingConsole>(std::move(answers));
+    return RunDialogue(*console_, ConfigFile());
+  }
+  std::unique_ptr<RecordingConsole> console_;
+};
+
+TEST_F(DialogueTest, ResetWithoutFileWritesTheElevenDefaultLines) {
+  const DialogueResult result = Run({"R"});
+  ASSERT_TRUE(result.finished) << result.error;
+  EXPECT_EQ(ReadBytes(ConfigFile()), FileOf(kDefaultLines));
+  EXPECT_EQ(console_->events(), Concat({{kResetQuestion}, kClosingBeeps}));
+  std::vector<std::string> texts;
+  for (const std::string& screen : console_->shown_screens()) texts.push_back(Row19(screen));
+  EXPECT_EQ(texts, (std::vector<std::string>{
+                       "Lecture du fichier de configuration",
+                       "Voulez-vous <R>établir aux valeurs par défaut ou",
+                       "J'enregistre la configuration....",
+                       "**** TERMINE ****",
+                   }));
+  EXPECT_FALSE(std::filesystem::exists(ConfigFile().string() + ".tmp"));
+}
+
+TEST_F(DialogueTest, MissingFileGetsTheDefaultsBeforeTheFirstQuestion) {
+  const DialogueResult result = Run({});  // the input ends at once
+  EXPECT_FALSE(result.finished);
+  EXPECT_EQ(ReadBytes(ConfigFile()), FileOf(kDefaultLines));
+}
+
+TEST_F(DialogueTest, ResetReplacesAnExistingFile) {
+  WriteBytes(ConfigFile(), FileOf(kCustomLines));
+  ASSERT_TRUE(Run({"R"}).finished);
+  EXPECT_EQ(ReadBytes(ConfigFile()), FileOf(kDefaultLines));
+}
+
+// The first screen as the user sees it after answering R: banner, centred texts, the answer shown
+// after "? ". Every screen carries the same banner in yellow on red, the rest yellow on black.
+TEST_F(DialogueTest, ScreensCarryTheBannerAndCentredTexts) {
+  ASSERT_TRUE(Run({"M", "i", "n"}).finished);
+  const std::vector<std::string> screens = console_->shown_screens();
+  ASSERT_EQ(screens.size(), 6u);
+  EXPECT_EQ(screens[1], R"(
+    ╔══════════════════════════════════════════════════════════════════════╗
+    ║                                                                      ║
+    ║          ▄█▀▀▀█▄  █     █  ▄█▀▀▀█▄  █▀▀▀▀█▄  ▀█▀  █▄    █            ║
+    ║          █     █  █     █  █     █  █     █   █   █ ▀▄  █            ║
+    ║          █     █  █     █  █     █  █▄▄▄▄█▀   █   █   ▀▄█            ║
+    ║          █   ▀▄█  █     █  █     █  █   ▀▄    █   █     █            ║
+    ║           ▀▀▀▀▀▄   ▀▀▀▀▀    ▀▀▀▀▀   ▀     ▀  ▀▀▀  ▀     ▀            ║
+    ║                                                                      ║
+    ║                                                                      ║
+    ║                                                                      ║
+    ╚══════════════════════════════════════════════════════════════════════╝
+
+                    Programme de configuration Version 2.00
+
+
+
+
+               Voulez-vous <R>établir aux valeurs par défaut ou
+
+                <M>odifier le fichier de configuration. (R/M)? M
+
+
+
+
+)");
+  EXPECT_EQ(Row19(screens[2]), "Votre imprimante est une <I>BM, <E>pson, <H>P Laserjet? i");
+  for (const std::string& screen : screens) EXPECT_EQ(Rows(screen, 1, 14), Rows(screens[1], 1, 14));
+
+  std::string colours;
+  for (int row = 0; row < 14; ++row) colours += std::string(79, 'R') + ".\n";
+  for (int row = 14; row < 25; ++row) colours += std::string(80, '.') + '\n';
+  for (const std::string& map : console_->shown_colours()) EXPECT_EQ(map, colours);
+}
+
+struct LetterCase {
+  const char* name;
+  std::vector<std::string> answers;
+  Events events;
+  std::string printer_line;
+};
+
+void PrintTo(const LetterCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class LetteredQuestions : public DialogueTest, public ::testing::WithParamInterface<LetterCase> {};
+
+TEST_P(LetteredQuestions, TakeOneExpectedLetterInEitherCaseAndBeepAtAnythingElse) {
+  const LetterCase& c = GetParam();
+  ASSERT_TRUE(Run(c.answers).finished);
+  EXPECT_EQ(console_->events(), Concat({c.events, kClosingBeeps}));
+  std::vector<std::string> expected = kDefaultLines;
+  expected[4] = c.printer_line;
+  EXPECT_EQ(ReadBytes(ConfigFile()), FileOf(expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, LetteredQuestions,
+    ::testing::Values(
+        LetterCase{"LowerCaseReset", {"r"}, {kResetQuestion}, "IMP IBM"},
+        LetterCase{
+            "DoubledLetter", {"RR", "R"}, {kResetQuestion, "beep", kResetQuestion}, "IMP IBM"},
+        LetterCase{"EmptyAnswer", {"", "r"}, {kResetQuestion, "beep", kResetQuestion}, "IMP IBM"},
+        LetterCase{"LetterWithBlank",
+                   {"M ", "m", "e", "n"},
+                   {kResetQuestion, "beep", kResetQuestion, kPrinterQuestion, kPathsQuestion},
+                   "IMP EPSON"},
+        LetterCase{"WrongPrinters",
+                   {"M", "x", "EE", "", "h", "N"},
+                   {kResetQuestion, kPrinterQuestion, "beep", kPrinterQuestion, "beep",
+                    kPrinterQuestion, "beep", kPrinterQuestion, kPathsQuestion},
+                   "IMP HPLASERJET"},
+        LetterCase{"WrongYesNo",
+                   {"m", "I", "oui", "y", "n"},
+                   {kResetQuestion, kPrinterQuestion, kPathsQuestion, "beep", kPathsQuestion,
+                    "beep", kPathsQuestion},
+                   "IMP IBM"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DialogueTest, PrinterOnlyChangesLineFiveAndKeepsTheOthersAsRead) {
+  WriteBytes(ConfigFile(), FileOf(kCustomLines));
+  ASSERT_TRUE(Run({"M", "e", "n"}).finished);
+  std::vector<std::string> expected = kCustomLines;
+  expected[4] = "IMP EPSON";
+  EXPECT_EQ(ReadBytes(ConfigFile()), FileOf(expected));
+}
+
+TEST_F(DialogueTest, SameDriveAndDirectoryForEveryFile) {
+  std::vector<std::string> answers = {"M", "i", "o"};
+  Events events = {kResetQuestion, kPrinterQuestion, kPathsQuestion};
+  for (const std::string& name : kFileNames) {
+    answers.insert(answers.end(), {"d", "Documentation"});
+    events.insert(events.end(), {DriveQuestion(name), DirectoryQuestion(name)});
+  }
+  ASSERT_TRUE(Run(answers).finished);
+  EXPECT_EQ(console_->events(), Concat({events, kClosingBeeps}));
+  std::vector<std::string> expected = kDefaultLines;
+  expected[5] = "DIC d:\\Document\\QUORIN.DIC";
+  expected[6] = "VER d:\\Document\\QUORIN.VER";
+  expected[7] = "COD d:\\Document\\QUORIN.COD";
+  expected[8] = "SCR d:\\Document\\QUORIN.SCR";
+  expected[9] = "HLP d:\\Document\\QUORIN.HLP";
+  expected[10] = "MES d:\\Document\\QUORIN.MES";
+  EXPECT_EQ(ReadBytes(ConfigFile()), FileOf(expected));
+}
+
+TEST_F(DialogueTest, DriveAndDirectoryAnswersAreCutAndRepeatedWithoutBeep) {
+  const DialogueResult result = Run({
+      "M", "i", "o",                //
+      "E", "", "cd", "TEXTES\\NT",  // DIC: two refused drives, then c
+      "a", "",                      // VER: no directory
+      "D", "Documentation",         // COD: eight characters kept
+      "B", "\\ailleurs",            // SCR: nothing before the backslash
+      "C", "r\x82gion",             // HLP: é is one character
+      "d", "ABCDEFGH\\I",           // MES: the cut at 8 comes first
+  });
+  ASSERT_TRUE(result.finished) << result.error;
+  const Events& events = console_->events();
+  ASSERT_GE(events.size(), 6u);
+  EXPECT_EQ(Events(events.begin() + 3, events.begin() + 7),
+            (Events{DriveQuestion("QUORIN.DIC"), DriveQuestion("QUORIN.DIC"),
+                    DriveQuestion("QUORIN.DIC"), DirectoryQuestion("QUORIN.DIC")}));
+  EXPECT_EQ(std::count(events.begin(), events.end(), "beep"), 3);
+  std::vector<std::string> expected = kDefaultLines;
+  expected[5] = "DIC c:\\TEXTES\\QUORIN.DIC";
+  expected[6] = "VER a:\\QUORIN.VER";
+  expected[7] = "COD D:\\Document\\QUORIN.COD";
+  expected[8] = "SCR B:\\QUORIN.SCR";
+  expected[9] = "HLP C:\\r\x82gion\\QUORIN.HLP";
+  expected[10] = "MES d:\\ABCDEFGH\\QUORIN.MES";
+  EXPECT_EQ(ReadBytes(ConfigFile()), FileOf(expected));
+}
+
+TEST_F(DialogueTest, SecondRunReplacesThePathInsteadOfAddingOne) {
+  WriteBytes(ConfigFile(), FileOf(kCustomLines));
+  std::vector<std::string> answers = {"M", "h", "o"};
+  for (size_t i = 0; i < kFileNames.size(); ++i) answers.insert(answers.end(), {"C", "TEXTES"});
+  ASSERT_TRUE(Run(answers).finished);
+  ASSERT_TRUE(Run(answers).finished);
+  std::vector<std::string> expected = kCustomLines;
+  expected[4] = "IMP HPLASERJET";
+  expected[5] = "DIC C:\\TEXTES\\QUORIN.DIC";
+  expected[6] = "VER C:\\TEXTES\\QUORIN.VER";
+  expected[7] = "cod C:\\TEXTES\\quorin.cod";
+  expected[8] = "SCR C:\\TEXTES\\QUORIN.SCR";  // an empty old value takes the default name
+  expected[9] = "HLP C:\\TEXTES\\AUTRE.HLP";
+  expected[10] = "MES C:\\TEXTES\\QUORIN.MES";
+  EXPECT_EQ(ReadBytes(ConfigFile()), FileOf(expected));
+}
+
+TEST_F(DialogueTest, ShortFileStopsBeforeAnyQuestionAndStaysAsItWas) {
+  const std::string short_file = FileOf({"rem: un", "IMP EPSON", "DIC X.DIC"});
+  WriteBytes(ConfigFile(), short_file);
+  const DialogueResult result = Run({"R"});
+  EXPECT_FALSE(result.finished);
+  EXPECT_NE(result.error.find("3 lignes"), std::string::npos) << result.error;
+  EXPECT_TRUE(console_->events().empty());
+  EXPECT_EQ(ReadBytes(ConfigFile()), short_file);
+}
+
+TEST_F(DialogueTest, InputEndingMidDialogueLeavesTheFileAsItWas) {
+  for (const std::vector<std::string>& answers : std::vector<std::vector<std::string>>{
+           {}, {"M"}, {"M", "e", "o", "c"}, {"M", "e", "o", "c", "TEXTES", "d"}}) {
+    WriteBytes(ConfigFile(), FileOf(kCustomLines));
+    const DialogueResult result = Run(answers);
+    EXPECT_FALSE(result.finished);
+    EXPECT_NE(result.error.find("entrée"), std::string::npos) << result.error;
+    EXPECT_EQ(ReadBytes(ConfigFile()), FileOf(kCustomLines)) << answers.size() << " answers";
+  }
+}
+
+TEST_F(DialogueTest, UnreadableFileIsAnErrorNotAReset) {
+  std::filesystem::create_directory(ConfigFile());
+  const DialogueResult result = Run({"R"});
+  EXPECT_FALSE(result.finished);
+  EXPECT_NE(result.error.find("lecture de QUORIN.CFG impossible"), std::string::npos)
+      << result.error;
+  EXPECT_TRUE(std::filesystem::is_directory(ConfigFile()));
+}
+
+}  // namespace
+}  // namespace quorin::cf::testing

@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# quorincf on a real terminal under tmux: the banner, typed answers (é included), the closing
+# screen and the file it leaves, on an 80x25 terminal and on a smaller one.
+# Usage: quorincf_e2e.sh PATH_TO_QUORINCF. Exits 77 (skipped) when tmux is missing.
+set -euo pipefail
+
+quorincf=$(realpath "$1")
+command -v tmux >/dev/null || { echo "tmux missing: skipped"; exit 77; }
+
+work=$(mktemp -d)
+socket="quorincf-e2e-$$"
+tmx() { tmux -u -L "$socket" -f /dev/null "$@"; }
+cleanup() { tmx kill-server 2>/dev/null || true; rm -rf "$work"; }
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  echo "--- screen ---"
+  tmx capture-pane -p -t "$session" || true
+  exit 1
+}
+
+# Waits up to ten seconds for text to appear on the screen.
+wait_for() {
+  for _ in $(seq 100); do
+    tmx capture-pane -p -t "$session" | grep -qF -- "$1" && return 0
+    sleep 0.1
+  done
+  fail "never showed: $1"
+}
+
+# Types a line and Enter, then waits for the next question (or text) to show.
+answer() {
+  tmx send-keys -t "$session" -l -- "$1"
+  tmx send-keys -t "$session" Enter
+  [ -z "${2:-}" ] || wait_for "$2"
+}
+
+# Starts quorincf in directory $1 on a terminal of $2 columns and $3 rows.
+start() {
+  session="s$2x$3"
+  mkdir -p "$1"
+  tmx new-session -d -s "$session" -x "$2" -y "$3" \
+    "cd '$1' && '$quorincf'; echo \"EXIT=\$?\"; exec sleep 600"
+}
+
+# The eleven lines as quorincf writes them by default, CR LF ended, é as cp437 byte 130.
+default_lines() {
+  printf '%s\r\n' \
+    'rem: IMP=IMPrimante. 3 actuellement: IBM (Proprinter), EPSON, HPLASERJET.' \
+    "rem: DIC=fichier DICtionnaire, VER=fichier VERsets, COD= fichier COD$(printf '\202')." \
+    "rem: SCR=fichier 1er $(printf '\202')cran(=SCReen), HLP=fichier HeLP" \
+    'rem: (MES=fichier MESsages).'
+}
+
+# --- 80x25: modify the printer and every path ---
+dir="$work/full"
+start "$dir" 80 25
+wait_for "(R/M)?"
+screen=$(tmx capture-pane -p -t "$session")
+grep -qF "    ╔══════════════════════════════════════════════════════════════════════╗" <<<"$screen" \
+  || fail "no banner frame"
+grep -qF "▄█▀▀▀█▄  █     █  ▄█▀▀▀█▄  █▀▀▀▀█▄  ▀█▀  █▄    █" <<<"$screen" || fail "no block letters"
+grep -qxF "                    Programme de configuration Version 2.00" <<<"$screen" \
+  || fail "no version line"
+grep -qxF "               Voulez-vous <R>établir aux valeurs par défaut ou" <<<"$screen" \
+  || fail "first question not centred on row 19"
+# Yellow on red for the banner, yellow on black below it (tmux reports one SGR per change).
+colours=$(tmx capture-pane -p -e -t "$session")
+row1=$(sed -n 1p <<<"$colours")
+row19=$(sed -n 19p <<<"$colours")
+[[ $row1 == *$'\e[93m'* && $row1 == *$'\e[41m'* ]] || fail "banner not yellow on red"
+[[ $row19 == *$'\e[40m'* && $row19 == *$'\e[93mVoulez-vous'* ]] || fail "question not yellow on black"
+
+answer "M" "<E>pson, <H>P Laserjet?"
+answer "h" "annexes O/N?"
+answer "o" "QUORIN.DIC est sur quel disque (A/B/C/D)?"
+answer "c" "QUORIN.DIC est dans quel répertoire (lettres uniquement)?"
+answer "répertoires" "QUORIN.VER est sur quel disque"
+for name in VER COD SCR HLP MES; do
+  answer "d" "QUORIN.$name est dans quel répertoire"
+  answer ""
+done
+wait_for "**** TERMINE ****"
+wait_for "EXIT=0"
+
+{
+  default_lines
+  printf '%s\r\n' 'IMP HPLASERJET' "DIC c:\\r$(printf '\202')pertoi\\QUORIN.DIC" \
+    'VER d:\QUORIN.VER' 'COD d:\QUORIN.COD' 'SCR d:\QUORIN.SCR' 'HLP d:\QUORIN.HLP' \
+    'MES d:\QUORIN.MES'
+} >"$work/expected-full"
+cmp "$dir/QUORIN.CFG" "$work/expected-full" || fail "QUORIN.CFG differs from the answers"
+[ ! -e "$dir/QUORIN.CFG.tmp" ] || fail "temporary file left behind"
+
+# --- 60x20: texts wrap at the edge, but the line dialogue still runs to its end ---
+dir="$work/small"
+start "$dir" 60 20
+wait_for "Voulez-vous <R>"
+answer "x"
+answer "r" "**** TERMINE ****"
+wait_for "EXIT=0"
+{
+  default_lines
+  printf '%s\r\n' 'IMP IBM' 'DIC QUORIN.DIC' 'VER QUORIN.VER' 'COD QUORIN.COD' 'SCR QUORIN.SCR' \
+    'HLP QUORIN.HLP' 'MES QUORIN.MES'
+} >"$work/expected-small"
+cmp "$dir/QUORIN.CFG" "$work/expected-small" || fail "QUORIN.CFG is not the default file"
+
+echo "quorincf e2e: passed"

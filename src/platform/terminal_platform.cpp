@@ -89,6 +89,15 @@ void OnFatalSignal(int sig) {
   ::raise(sig);
 }
 
+// A program that calls exit() with the terminal still taken gets it back all the same.
+void RestoreAtExit() {
+  SignalRestore* r = g_signal_restore.exchange(nullptr);
+  if (r == nullptr) return;
+  if (::write(STDOUT_FILENO, r->bytes, r->len) < 0) {
+  }
+  if (r->have_modes) ::tcsetattr(STDIN_FILENO, TCSANOW, &r->shell_modes);
+}
+
 int64_t NowMs() {
   struct timespec ts;
   ::clock_gettime(CLOCK_MONOTONIC, &ts);
@@ -282,6 +291,7 @@ TerminalPlatform::TerminalPlatform() : s_(std::make_unique<State>()) {
   std::memcpy(s.restore.bytes, reset.data(), reset.size());
   s.restore.len = reset.size();
   g_signal_restore.store(&s.restore);
+  std::atexit(RestoreAtExit);
   struct sigaction act = {};
   act.sa_handler = OnFatalSignal;
   sigemptyset(&act.sa_mask);

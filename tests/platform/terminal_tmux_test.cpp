@@ -1,0 +1,174 @@
+// Terminal platform under tmux: the demo program on a real pseudo-terminal, driven by keys
+// and mouse reports, and the terminal it leaves behind after a normal end and a crash.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A shell quote for any bytes but NUL.
+std::string Quote(const std::string& s) {
+  std::string out = "'";
+  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+std::string Capture(const std::string& command) {
+  std::string out;
+  FILE* p = ::popen(command.c_str(), "r");
+  if (p == nullptr) return out;
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  ::pclose(p);
+  return out;
+}
+
+class TmuxSession {
+ public:
+  explicit TmuxSession(const std::string& name)
+      : tmux_("tmux -L quorin-" + name + "-" + std::to_string(::getpid()) + " -f /dev/null ") {}
+  ~TmuxSession() { Run("kill-server"); }
+
+  bool Start() {
+    return Run("new-session -d -s t -x 100 -y 30 " +
+               Quote("env TERM=tmux-256color PS1='$ ' /bin/sh")) == 0;
+  }
+  int Run(const std::string& args) {
+    return std::system((tmux_ + args + " >/dev/null 2>&1").c_str());
+  }
+  void Keys(const std::string& keys) { Run("send-keys -t t " + keys); }
+  void Literal(const std::string& bytes) { Run("send-keys -t t -l " + Quote(bytes)); }
+  void Line(const std::string& text) {
+    Literal(text);
+    Keys("Enter");
+  }
+  std::string Screen() { return Capture(tmux_ + "capture-pane -p -t t"); }
+  // "alternate-screen mouse-reporting" flags of the pane, "0 0" once the terminal is back.
+  std::string Flags() {
+    return Capture(tmux_ + "display -p -t t '#{alternate_on} #{mouse_any_flag}'");
+  }
+  bool WaitFor(const std::string& text) {
+    for (int i = 0; i < 200; ++i) {
+      if (Screen().find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ADD_FAILURE() << "never saw \"" << text << "\" on:\n" << Screen();
+    return false;
+  }
+  // Echo, canonical input and signals are back on in the shell's terminal.
+  void ExpectSaneTerminal() {
+    Line(
+        "stty -a | grep -q -w -e -icanon -e -echo -e -isig && echo bad-$((2+2)) || echo "
+        "sane-$((2+2))");
+    EXPECT_TRUE(WaitFor("sane-4"));
+  }
+
+ private:
+  std::string tmux_;
+};
+
+bool HaveTmux() {
+  return std::system("tmux -V >/dev/null 2>&1") == 0;
+}
+
+// X10 mouse report as a terminal sends it: button, column and row offset by 32.
+std::string X10(int b, int col, int row) {
+  return std::string("\x1b[M") + static_cast<char>(32 + b) + static_cast<char>(32 + col) +
+         static_cast<char>(32 + row);
+}
+
+class TerminalTmux : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+    dir_ =
+        fs::temp_directory_path() / ("quorin-tmux-" + std::to_string(::getpid()) + "-" +
+                                     testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_);
+    // The stand-in spooler keeps each job in a file.
+    std::ofstream lp(dir_ / "lp");
+    lp << "#!/bin/sh\ncat > \"$(dirname \"$0\")/job\"\n";
+    lp.close();
+    fs::permissions(dir_ / "lp", fs::perms::owner_all);
+  }
+  void TearDown() override {
+    if (!dir_.empty()) fs::remove_all(dir_);
+  }
+  std::string DemoCommand(const std::string& args) {
+    return "PATH=" + dir_.string() + ":$PATH " + TERMINAL_DEMO + args + "; echo exit=$?";
+  }
+  fs::path dir_;
+};
+
+TEST_F(TerminalTmux, KeysClicksShellPrinterAndResizeThenCleanEnd) {
+  TmuxSession tmux("session");
+  ASSERT_TRUE(tmux.Start());
+  tmux.Line(DemoCommand(""));
+  ASSERT_TRUE(tmux.WaitFor("souris: oui"));
+  EXPECT_EQ(tmux.Flags(), "1 1\n");
+
+  tmux.Keys("Up F5 NPage DC Home");
+  tmux.Literal("é");
+  tmux.Keys("Escape");
+  for (const char* k :
+       {"key 0,72", "key 0,63", "key 0,81", "key 0,83", "key 0,71", "key 130", "key 27"})
+    EXPECT_TRUE(tmux.WaitFor(k));
+
+  tmux.Literal(X10(0, 10, 3) + X10(3, 10, 3));  // press and release in one write
+  EXPECT_TRUE(tmux.WaitFor("mouse 1 72,16"));
+  EXPECT_TRUE(tmux.WaitFor("released"));
+  tmux.Literal("\x1b[<2;1;25M\x1b[<2;1;25m");
+  EXPECT_TRUE(tmux.WaitFor("mouse 2 0,192"));
+
+  tmux.Literal("p");
+  EXPECT_TRUE(tmux.WaitFor("printed"));
+  std::ifstream job(dir_ / "job", std::ios::binary);
+  std::stringstream bytes;
+  bytes << job.rdbuf();
+  EXPECT_EQ(bytes.str(), "imprim\x82\r\n");
+
+  tmux.Run("resize-window -t t -x 60 -y 20");
+  EXPECT_TRUE(tmux.WaitFor("Terminal trop petit"));
+  tmux.Run("resize-window -t t -x 100 -y 30");
+  EXPECT_TRUE(tmux.WaitFor("Démo du terminal"));
+
+  tmux.Literal("s");
+  tmux.Line("echo shell-$((6*7))");
+  EXPECT_TRUE(tmux.WaitFor("shell-42"));
+  tmux.Line("exit");
+  EXPECT_TRUE(tmux.WaitFor("Démo du terminal"));
+  EXPECT_TRUE(tmux.WaitFor("key 115"));  // the demo reads keys again
+
+  tmux.Literal("q");
+  ASSERT_TRUE(tmux.WaitFor("exit=0"));
+  // The closing line stays on the normal screen, just above what the shell says next.
+  EXPECT_NE(tmux.Screen().find("Fin du démo, temps écoulé :    0 min  1 s\nexit=0"),
+            std::string::npos)
+      << tmux.Screen();
+  EXPECT_EQ(tmux.Flags(), "0 0\n");
+  tmux.ExpectSaneTerminal();
+}
+
+TEST_F(TerminalTmux, CrashGivesTheTerminalBack) {
+  TmuxSession tmux("crash");
+  ASSERT_TRUE(tmux.Start());
+  tmux.Line(DemoCommand(" abort"));
+  ASSERT_TRUE(tmux.WaitFor("souris: oui"));
+  tmux.Literal("a");
+  ASSERT_TRUE(tmux.WaitFor("exit=134"));
+  EXPECT_EQ(tmux.Flags(), "0 0\n");
+  tmux.ExpectSaneTerminal();
+}
+
+}  // namespace

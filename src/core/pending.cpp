@@ -50,14 +50,6 @@ uint8_t NextCodeByte(Reader&, bool& more) {
 uint32_t CodedTextSize(const Reader&) { return 0; }
 void VerseCodeRange(Reader&, int32_t, uint32_t& start, uint32_t& end) { start = end = 0; }
 void VerseAtCodeOffset(Reader&, uint32_t) {}
-bool ParseSearchExpression(Reader&) { return false; }
-bool MatchTerm(Reader&, int) { return false; }
-bool EvaluateFormula(Reader&) { return false; }
-std::string TermPattern(Reader&, const std::string&) { return ""; }
-void RunSearch(Reader&, char) {}
-void SearchMenu(Reader&) {}
-void EditSearchExpression(Reader&) {}
-void EditSearchUnit(Reader&) {}
 
 // lists
 void ListMenu(Reader&) {}

@@ -63,7 +63,9 @@ struct SearchState {
   uint32_t start_ticks = 0;
   bool stop = false;
   uint8_t last_key = 0;
-  char mode = 'R';
+  char mode = 'R';  // of the running search; decides how the counted term counts
+
+  std::string folded_text;  // MatchTerm's folded copy of the search text (reused storage)
 };
 
 }  // namespace quorin

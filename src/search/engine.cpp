@@ -1,0 +1,403 @@
+// Search engine: runs a search over the verse range, either by scanning the coded text for
+// the first term's byte pattern or by rendering every unit, and reports what it found.
+#include "search/engine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/frame.h"
+#include "core/reader.h"
+#include "lists/reference_list.h"
+#include "platform/scramble.h"
+#include "screen/areas.h"
+#include "scripture/display.h"
+#include "scripture/position.h"
+#include "scripture/reference.h"
+#include "scripture/reference_parser.h"
+#include "search/coded_text.h"
+#include "search/expression.h"
+
+namespace quorin {
+namespace {
+
+constexpr size_t kBlockBytes = 8112;
+constexpr size_t kMinCarryBytes = 80;
+// The keyboard is polled once per this many bytes examined: a poll may cost a system
+// call, and at scanning speed a few thousand bytes take microseconds.
+constexpr uint32_t kPollBytes = 4096;
+constexpr uint8_t kEsc = 27;
+// OpenCodedText asks the user until the file opens; a file that opens but keeps failing
+// to read must not hold the search for ever.
+constexpr int kReadAttempts = 20;
+
+void RefreshReference(Reader& r) {
+  r.scripture.current_reference = FormatReference(r);
+}
+
+// One verse on; past the last verse the position stays there unnormalised, so that the
+// step back at the end of a search returns to the last verse and not before it.
+void AdvanceVerse(Reader& r) {
+  ++r.scripture.pos.v;
+  if (r.scripture.pos.v <= r.scripture.verses.V) NormalizePosition(r);
+}
+
+void PlayTune(Reader& r, int outer_hz, int inner_hz) {
+  if (!r.scr.sound_enabled) return;
+  r.pf.Tone(outer_hz);
+  r.pf.Delay(100);
+  r.pf.Tone(inner_hz);
+  r.pf.Delay(200);
+  r.pf.Tone(outer_hz);
+  r.pf.Delay(100);
+  r.pf.Silence();
+}
+void PlayFoundTune(Reader& r) {
+  PlayTune(r, 220, 440);
+}
+void PlayEndTune(Reader& r) {
+  PlayTune(r, 440, 220);
+}
+
+// The counts and the elapsed time, after the message already on the status line.
+void WriteCounts(Reader& r) {
+  const SearchState& s = r.search;
+  TextPage& p = r.page();
+  if (s.query.counted_term > 0 && s.occurrence_count > 0)
+    p.Write(std::to_string(s.occurrence_count) + r.Msg("M66"));
+  if (s.hit_count > 0) p.Write(std::to_string(s.hit_count) + r.Msg("M67"));
+  ShowElapsedTime(r, s.start_ticks);
+}
+
+// The estimate of the time left, from the share of the range already done.
+void ShowProgress(Reader& r, bool code_scan, int64_t position, int64_t start, int64_t end) {
+  const double e = static_cast<int32_t>(r.pf.Ticks() - r.search.start_ticks);
+  const double done = static_cast<double>(position - start + 1);
+  const double left = static_cast<double>(end > position ? end - position : 0);
+  const double share = done > 0 ? left / done : 0;
+  long estimate, total;
+  std::string unit;
+  if (code_scan) {
+    estimate = std::lround(e * share * 10 / 182);
+    total = static_cast<long>(e * 10) / 182 + estimate;
+    unit = r.Msg("M86");
+  } else {
+    estimate = std::lround(e * share / 1092);
+    total = static_cast<long>(e) / 1092 + estimate;
+    unit = r.Msg("M80") + "0";
+  }
+  ShowStatus(r.scr,
+             "(" + r.scripture.current_reference + r.Msg("M85") + std::to_string(estimate) + "/" +
+                 std::to_string(total) + unit,
+             false);
+  SelectArea(r.scr, ScreenArea::kMain);
+}
+
+// Reads a key if one is waiting; true when one was read.
+bool PollKey(Reader& r) {
+  if (!r.pf.KeyPressed()) return false;
+  r.search.last_key = r.pf.ReadKey();
+  return true;
+}
+
+// Term results 2 to the term count, each under its own fold entry; term 1 is set by the
+// caller.
+void MatchOtherTerms(Reader& r, int first) {
+  SearchQuery& q = r.search.query;
+  for (int t = first; t <= q.term_count; ++t) {
+    r.search.fold = q.term_fold[static_cast<size_t>(t - 1)];
+    q.term_result[static_cast<size_t>(t - 1)] = MatchTerm(r, t);
+  }
+}
+
+// The hit report on the status line: the message, the counts and the time.
+void ReportHit(Reader& r, bool beep) {
+  ShowStatus(r.scr, r.Msg("M65"), beep);
+  ++r.search.hit_count;
+  WriteCounts(r);
+}
+
+// ---- Unit scan ----
+
+void UnitScan(Reader& r, uint32_t start_offset, int32_t end_verse, uint32_t end_offset) {
+  SearchState& s = r.search;
+  const VerseData& vd = r.scripture.verses;
+  Position& pos = r.scripture.pos;
+  const int32_t n = s.unit == 'C' ? 1 : s.unit_count;
+  uint32_t unused = 0;
+
+  while (pos.v <= end_verse && !s.stop && s.last_key != kEsc) {
+    r.scripture.verse_text_buffer.clear();
+    NormalizePosition(r);
+    RefreshReference(r);
+    const int32_t unit_first = pos.v;
+    int32_t next;
+    if (s.unit == 'C')
+      next = pos.c < vd.C ? vd.First(pos.c + 1) : vd.V + 1;
+    else
+      next = pos.v + s.unit_count;
+
+    uint32_t rendered_start = 0;
+    while (pos.v < next && pos.v <= vd.V) {
+      VerseCodeRange(r, pos.v, rendered_start, unused);
+      ShowVerse(r, 'T');
+      ++pos.v;
+    }
+    MatchOtherTerms(r, 1);
+
+    if (EvaluateFormula(r)) {
+      // Back to the unit: its first verse, or the chapter's last for a chapter unit.
+      pos.v = s.unit == 'C' ? next - 1 : unit_first;
+      if (pos.v > vd.V) pos.v = vd.V;
+      NormalizePosition(r);
+      RefreshReference(r);
+      ReportHit(r, false);
+      if (s.collect) AddCurrentReference(r);
+      if (!s.collect) {
+        PlayFoundTune(r);
+        SelectArea(r.scr, ScreenArea::kMain);
+        r.page().WriteLn();
+        for (int32_t k = 0; k < n && pos.v <= vd.V; ++k) {
+          ShowVerse(r, 'E');
+          AdvanceVerse(r);
+        }
+        s.stop = true;
+      }
+    }
+
+    if (PollKey(r)) {
+      if (s.last_key == kEsc)
+        s.stop = true;
+      else
+        ShowProgress(r, false, rendered_start, start_offset, end_offset);
+    }
+    if (!s.stop) pos.v = next;
+  }
+}
+
+// ---- Code scan ----
+
+// Scans the coded text for the pattern's bytes in blocks read after a carry area that holds
+// the end of the previous block, so that a pattern straddling two blocks is still whole.
+class CodeScan {
+ public:
+  CodeScan(Reader& r, const std::string& pattern, uint32_t start, uint32_t end)
+      : r_(r),
+        pattern_(pattern),
+        start_(start),
+        end_(end),
+        carry_(std::max(kMinCarryBytes, pattern.size() - 1)),
+        buffer_(carry_ + kBlockBytes) {}
+
+  void Run() {
+    SearchState& s = r_.search;
+    const uint32_t length = static_cast<uint32_t>(pattern_.size());
+    uint32_t scan = start_;
+    uint32_t next_poll = start_;
+    block_start_ = start_;
+    got_ = ReadAt(start_, buffer_.data() + carry_, kBlockBytes);
+    valid_from_ = start_;
+
+    while (!s.stop && s.last_key != kEsc) {
+      if (scan >= next_poll) {
+        next_poll = scan + kPollBytes;
+        if (PollKey(r_)) {
+          VerseAtCodeOffset(r_, scan);
+          RefreshReference(r_);
+          ShowProgress(r_, true, scan, start_, end_);
+          if (s.last_key == kEsc) break;
+        }
+      }
+      if (scan >= end_) break;
+      if (scan >= block_start_ + got_ && !NextBlock()) break;
+
+      // Look for a match whose last byte lies in [scan, limit).
+      const uint32_t limit =
+          std::min({end_, block_start_ + static_cast<uint32_t>(got_), next_poll});
+      const uint32_t from = std::max(valid_from_, scan >= length - 1 ? scan - (length - 1) : 0u);
+      if (limit < from + length) {
+        scan = limit;
+        continue;
+      }
+      const void* hit = memmem(At(from), limit - from, pattern_.data(), length);
+      if (!hit) {
+        scan = limit;
+        continue;
+      }
+      const uint32_t match_start =
+          from + static_cast<uint32_t>(static_cast<const uint8_t*>(hit) - At(from));
+      scan = match_start + length;
+      VerseAtCodeOffset(r_, scan);
+      RefreshReference(r_);
+      if (StartsACode(match_start)) TestVerse();
+    }
+    VerseAtCodeOffset(r_, scan);
+    RefreshReference(r_);
+  }
+
+ private:
+  // The byte at a file offset held in the buffer (from valid_from_ on).
+  const uint8_t* At(uint32_t offset) const {
+    return buffer_.data() + (static_cast<int64_t>(carry_) + offset - block_start_);
+  }
+
+  // Reads n bytes at offset; a failed positioning or read reopens the file and tries
+  // again at the same offset. Fewer bytes than n only at the end of the file.
+  size_t ReadAt(uint32_t offset, uint8_t* out, size_t n) {
+    for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
+      std::FILE* f = r_.search.coded.file;
+      if (f && std::fseek(f, static_cast<long>(offset), SEEK_SET) == 0) {
+        size_t got = std::fread(out, 1, n, f);
+        if (got == n || !std::ferror(f)) return got;
+      }
+      OpenCodedText(r_);
+    }
+    return 0;  // a file that reopens but never reads: treated as its end
+  }
+
+  // Moves the end of the block into the carry area and reads the next block after it.
+  bool NextBlock() {
+    if (got_ < kBlockBytes) return false;  // the last block read was the end of the file
+    std::memmove(buffer_.data(), buffer_.data() + kBlockBytes, carry_);
+    block_start_ += static_cast<uint32_t>(got_);
+    valid_from_ = std::max(start_, block_start_ - static_cast<uint32_t>(carry_));
+    got_ = ReadAt(block_start_, buffer_.data() + carry_, kBlockBytes);
+    return got_ > 0;
+  }
+
+  // Whether a byte match starts on a code of the current verse, not inside a word's
+  // multi-byte code, by walking the verse's codes up to it.
+  bool StartsACode(uint32_t match_start) {
+    uint32_t verse_start = 0, verse_end = 0;
+    VerseCodeRange(r_, r_.scripture.pos.v, verse_start, verse_end);
+    if (match_start < verse_start) return false;
+    const uint8_t* bytes;
+    if (verse_start >= valid_from_) {
+      bytes = At(verse_start);
+    } else {
+      walk_.resize(match_start - verse_start);
+      walk_.resize(ReadAt(verse_start, walk_.data(), walk_.size()));
+      bytes = walk_.data();
+    }
+    const uint32_t span = match_start - verse_start;
+    uint32_t i = 0;
+    while (i < span) {
+      const uint8_t c = ScrambleByte(bytes[i]);
+      i += c < 216 ? 1 : c < 255 ? 2 : 3;
+    }
+    return i == span;
+  }
+
+  // Renders the verse at a pattern match and tests the whole expression on its text.
+  void TestVerse() {
+    SearchState& s = r_.search;
+    SearchQuery& q = s.query;
+    r_.scripture.verse_text_buffer.clear();
+    ShowVerse(r_, 'T');
+    // The first term was found through its exact dictionary words: matched as typed.
+    s.fold = false;
+    q.term_result[0] = MatchTerm(r_, 1);
+    if (!q.term_result[0]) return;
+    MatchOtherTerms(r_, 2);
+    if (!EvaluateFormula(r_)) return;
+
+    ReportHit(r_, s.collect);
+    if (s.collect && r_.scripture.current_reference != s.last_listed_reference)
+      AddCurrentReference(r_);
+    if (s.collect) {
+      s.last_listed_reference = r_.scripture.current_reference;
+      return;
+    }
+    PlayFoundTune(r_);
+    SelectArea(r_.scr, ScreenArea::kMain);
+    r_.page().WriteLn();
+    ShowVerse(r_, 'E');
+    AdvanceVerse(r_);
+    s.stop = true;
+  }
+
+  Reader& r_;
+  const std::string& pattern_;
+  const uint32_t start_, end_;
+  const size_t carry_;
+  std::vector<uint8_t> buffer_;  // carry area, then the block
+  std::vector<uint8_t> walk_;    // a verse's codes read again when they left the buffer
+  uint32_t block_start_ = 0;     // file offset of the block's first byte
+  size_t got_ = 0;               // bytes the last block read delivered
+  uint32_t valid_from_ = 0;      // first file offset the buffer holds as text
+};
+
+void EndSearch(Reader& r) {
+  SearchState& s = r.search;
+  Position& pos = r.scripture.pos;
+  if (pos.v > 1) --pos.v;
+  NormalizePosition(r);
+  RefreshReference(r);
+  if (!(s.stop && s.last_key != kEsc)) {
+    ShowStatus(r.scr, r.Msg("M68") + ", ", false);
+    WriteCounts(r);
+    SelectArea(r.scr, ScreenArea::kMain);
+    r.page().WriteLn();
+    AdvanceVerse(r);
+    ShowVerse(r, 'E');
+    PlayEndTune(r);
+  }
+  r.scripture.auto_note_display = true;
+  ShowCurrentReference(r.scr, r.scripture.current_reference);
+}
+
+}  // namespace
+
+void RunSearch(Reader& r, char mode) {
+  SearchState& s = r.search;
+  Position& pos = r.scripture.pos;
+  r.scripture.auto_note_display = s.unit == 'V' && s.unit_count == 1;
+  if (s.collect && !r.list.open) ChooseListFile(r);
+  if (s.start_reference.empty() || s.end_reference.empty() || s.query.term_count == 0) return;
+
+  s.mode = mode;
+  s.start_ticks = r.pf.Ticks();
+  ShowStatus(r.scr, r.Msg("M64"), false);
+  std::string here = r.scripture.current_reference;
+  if (here.empty()) {
+    NormalizePosition(r);
+    here = FormatReference(r);
+  }
+
+  s.end_reference = ParseReference(r, s.end_reference);
+  const int32_t end_verse = pos.v;
+  uint32_t unused = 0, end_offset = 0;
+  VerseCodeRange(r, end_verse, unused, end_offset);
+
+  if (mode == 'L' || mode == 'R') {
+    s.start_reference = ParseReference(r, s.start_reference);
+    s.occurrence_count = 0;
+    s.hit_count = 0;
+  } else {
+    ParseReference(r, here);
+    AdvanceVerse(r);
+  }
+
+  s.fold = false;
+  uint32_t start_offset = CodedTextSize(r);
+  if (pos.v <= r.scripture.verses.V) VerseCodeRange(r, pos.v, start_offset, unused);
+  s.stop = false;
+  s.last_key = 0;
+
+  if (mode == 'L' || mode == 'C') {
+    UnitScan(r, start_offset, end_verse, end_offset);
+  } else {
+    const std::string pattern = TermPattern(r, s.query.terms[0]);
+    s.last_listed_reference.clear();
+    if (!pattern.empty()) {
+      s.start_ticks = r.pf.Ticks();
+      CodeScan(r, pattern, start_offset, end_offset).Run();
+    }
+  }
+  EndSearch(r);
+}
+
+}  // namespace quorin

@@ -1,0 +1,274 @@
+// Search expressions: the typed expression compiled into terms and a formula, the test of
+// one term against the search text, and the byte pattern a term has in the coded text.
+#include "search/expression.h"
+
+#include <string_view>
+
+#include "core/reader.h"
+#include "platform/scramble.h"
+#include "screen/areas.h"
+#include "screen/folding.h"
+#include "screen/hotkeys.h"
+#include "search/dictionary.h"
+
+namespace quorin {
+namespace {
+
+constexpr size_t kMaxTermLength = 80;
+constexpr size_t kMaxFormulaLength = 30;
+constexpr size_t kMaxPatternLength = 255;
+constexpr size_t kMaxTokenLength = 23;
+
+bool IsMarker(uint8_t c) {
+  return c == '#' || c == '*' || c == 248;
+}
+
+void AppendFormula(SearchQuery& q, char c) {
+  if (q.formula.size() < kMaxFormulaLength) q.formula.push_back(c);
+}
+
+bool TermResult(const SearchQuery& q, int t) {
+  return t >= 1 && t <= q.term_count && q.term_result[static_cast<size_t>(t - 1)];
+}
+
+bool Combine(char op, bool value, bool operand) {
+  switch (op) {
+    case 'O':
+      return value || operand;
+    case 'X':
+      return value != operand;
+    default:
+      return value && operand;
+  }
+}
+
+// One level of the formula, from position f up to its closing parenthesis; f and t move on.
+bool EvaluateGroup(const SearchQuery& q, size_t& f, int& t) {
+  const std::string& formula = q.formula;
+  char op = 'E';
+  bool value = true;
+  char last = 0;
+  while (f < formula.size() && last != ')') {
+    last = formula[f++];
+    switch (last) {
+      case '/':
+        value = Combine(op, value, TermResult(q, t++));
+        break;
+      case 'N':
+        if (f < formula.size() && formula[f] == '(') {
+          ++f;
+          value = Combine(op, value, !EvaluateGroup(q, f, t));
+        } else {
+          value = Combine(op, value, !TermResult(q, t++));
+          ++f;  // the slash of the negated term
+        }
+        break;
+      case '(':
+        value = Combine(op, value, EvaluateGroup(q, f, t));
+        break;
+      case ')':
+        break;
+      default:
+        op = last;
+        break;
+    }
+  }
+  return value;
+}
+
+// Occurrences of w in text, each starting one character after the previous one's start;
+// stops at the first when all is false.
+uint32_t CountOccurrences(std::string_view text, std::string_view w, bool all) {
+  uint32_t n = 0;
+  size_t from = 0;
+  for (;;) {
+    size_t at = text.find(w, from);
+    if (at == std::string_view::npos) return n;
+    ++n;
+    if (!all) return n;
+    from = at + 1;
+  }
+}
+
+bool IsPatternLetter(uint8_t c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= 128 && c <= 167);
+}
+
+// The canonical code of word n in the coded text, each byte masked.
+void AppendWordCode(std::string& out, unsigned n) {
+  auto put = [&](unsigned b) {
+    out.push_back(static_cast<char>(ScrambleByte(static_cast<uint8_t>(b))));
+  };
+  if (n <= 64) {
+    put(n + 151);
+  } else if (n < 10048) {
+    put(216 + (n - 65) / 256);
+    put((n - 65) % 256);
+  } else {
+    put(255);
+    put((n - 10048) / 256);
+    put((n - 10048) % 256);
+  }
+}
+
+// The number of the first dictionary word equal to token, 0 when there is none.
+unsigned FindWord(Reader& r, const std::string& token) {
+  const unsigned count = r.search.dictionary.word_count;
+  for (unsigned n = 1; n <= count; ++n)
+    if (DictionaryWord(r, static_cast<uint16_t>(n)) == token) return n;
+  return 0;
+}
+
+}  // namespace
+
+bool ParseSearchExpression(Reader& r) {
+  SearchState& s = r.search;
+  SearchQuery& q = s.query;
+  q = SearchQuery{};
+  s.fold = false;
+  s.occurrence_count = 0;
+  s.hit_count = 0;
+  int depth = 0;
+  int fold_depth = 0;
+  bool ok = true;
+
+  const std::string& e = s.expression;
+  const std::string from = r.Msg("MEXT");
+  const std::string to = r.Msg("MEXF");
+  size_t p = 0;
+  while (p < e.size() && ok) {
+    const uint8_t c = TranslateKey(UpCase(static_cast<uint8_t>(e[p])), from, to);
+    switch (c) {
+      case ' ':
+        p += 1;
+        break;
+      case 'M':
+        p += 3;
+        if (!s.fold) {
+          s.fold = true;
+          fold_depth = depth;
+        }
+        break;
+      case 'F':
+        p += 4;
+        q.counted_term = q.term_count + 1;
+        break;
+      case '/': {
+        p += 1;
+        if (q.term_count == kMaxTerms) {
+          ok = false;  // the query has room for no further term
+          break;
+        }
+        std::string term;
+        while (p < e.size() && e[p] != '/') {
+          const uint8_t ch = static_cast<uint8_t>(e[p++]);
+          if (IsMarker(ch)) q.marker_search = true;
+          if (term.size() < kMaxTermLength)
+            term.push_back(static_cast<char>(SearchFold(s.fold, ch)));
+        }
+        p += 1;
+        const size_t t = static_cast<size_t>(q.term_count++);
+        q.terms[t] = term;
+        q.term_fold[t] = s.fold;
+        AppendFormula(q, '/');
+        if (s.fold && fold_depth >= depth) s.fold = false;
+        break;
+      }
+      case 'E':
+      case 'O':
+        AppendFormula(q, static_cast<char>(c));
+        p += 2;
+        break;
+      case 'N':
+      case 'X':
+        AppendFormula(q, static_cast<char>(c));
+        p += 3;
+        break;
+      case '(':
+        AppendFormula(q, '(');
+        p += 1;
+        ++depth;
+        break;
+      case ')':
+        AppendFormula(q, ')');
+        p += 1;
+        --depth;
+        break;
+      case '[':
+        while (p + 1 < e.size() && e[p] != ']') ++p;
+        p += 1;
+        break;
+      default:
+        ok = false;
+        break;
+    }
+  }
+  r.scripture.show_markers = q.marker_search;
+  return ok;
+}
+
+bool MatchTerm(Reader& r, int t) {
+  SearchState& s = r.search;
+  const SearchQuery& q = s.query;
+  if (t < 1 || t > q.term_count) return false;
+  const std::string& w = q.terms[static_cast<size_t>(t - 1)];
+  const bool counted = t == q.counted_term;
+  const bool every_occurrence = s.mode == 'C' || s.mode == 'L';
+
+  if (w.empty()) {
+    if (counted) ++s.occurrence_count;  // once, whatever the mode
+    return true;
+  }
+
+  std::string_view text = r.scripture.verse_text_buffer;
+  if (s.fold) {
+    std::string& folded = s.folded_text;
+    folded.resize(text.size());
+    for (size_t i = 0; i < text.size(); ++i)
+      folded[i] = static_cast<char>(FoldChar(static_cast<uint8_t>(text[i])));
+    text = folded;
+  }
+  const uint32_t n = CountOccurrences(text, w, counted && every_occurrence);
+  if (n == 0) return false;
+  if (counted) s.occurrence_count += every_occurrence ? n : 1;
+  return true;
+}
+
+bool EvaluateFormula(Reader& r) {
+  size_t f = 0;
+  int t = 1;
+  return EvaluateGroup(r.search.query, f, t);
+}
+
+std::string TermPattern(Reader& r, const std::string& term) {
+  std::string pattern;
+  size_t i = 0;
+  while (i < term.size()) {
+    while (i < term.size() && static_cast<uint8_t>(term[i]) <= 32) ++i;
+    if (i >= term.size()) break;
+    std::string token;
+    if (IsPatternLetter(static_cast<uint8_t>(term[i]))) {
+      while (i < term.size() && IsPatternLetter(static_cast<uint8_t>(term[i]))) {
+        if (token.size() < kMaxTokenLength) token.push_back(term[i]);
+        ++i;
+      }
+    } else {
+      token.push_back(term[i++]);
+    }
+
+    if (token.size() == 1 && static_cast<uint8_t>(token[0]) < 168) {
+      pattern.push_back(static_cast<char>(ScrambleByte(static_cast<uint8_t>(token[0]))));
+    } else {
+      const unsigned n = FindWord(r, token);
+      if (n == 0) {
+        ShowStatusTimed(r.scr, r.Msg("M63"), 2000, true);
+        return "";
+      }
+      AppendWordCode(pattern, n);
+    }
+  }
+  if (pattern.size() > kMaxPatternLength) pattern.resize(kMaxPatternLength);
+  return pattern;
+}
+
+}  // namespace quorin

@@ -308,15 +308,29 @@ TerminalPlatform::~TerminalPlatform() {
 void TerminalPlatform::Close() {
   State& s = *s_;
   if (!s.open) return;
-  s.open = false;
   if (s.console && s.sounding) ::ioctl(s.out_fd, KIOCSOUND, 0);
   s.sounding = false;
+  // A terminal without an alternate screen keeps showing the page, as the PC did: the
+  // prompt then comes below its cursor. Otherwise the normal screen comes back, and gets
+  // the page's last lines.
+  std::string cup = Capability("cup");
+  bool keep_page = !s.has_alt_screen && !s.too_small && !cup.empty();
+  if (keep_page) Present();
+  s.open = false;
   if (s.mouse_enabled) WriteAll(s.out_fd, kMouseOff);
   ::endwin();
-  // Back on the normal screen: leave there what the page ended with. A terminal without
-  // an alternate screen still shows the page, so it is cleared first.
-  if (!s.has_alt_screen) WriteAll(s.out_fd, s.clear_screen);
-  WriteAll(s.out_fd, ClosingText(page_));
+  if (keep_page) {
+    int row = std::min(page_.WindowTop() + page_.WhereY() - 1, kScreenRows);
+    if (page_.RowText(row).find_first_not_of(std::string(" \0", 2)) != std::string::npos) ++row;
+    bool scroll = row > s.term_rows;
+    if (scroll) row = s.term_rows;
+    const char* place = ::tiparm(cup.c_str(), row - 1, 0);
+    if (place != nullptr) WriteAll(s.out_fd, place);
+    WriteAll(s.out_fd, scroll ? std::string("\n") : Capability("ed"));
+  } else {
+    if (!s.has_alt_screen) WriteAll(s.out_fd, s.clear_screen);
+    WriteAll(s.out_fd, ClosingText(page_));
+  }
   for (int i = 0; i < kFatalCount; ++i)
     ::sigaction(kFatalSignals[i], &s.restore.previous[i], nullptr);
   for (int i = 0; i < 2; ++i) ::sigaction(kCursesSignals[i], &s.curses_previous[i], nullptr);

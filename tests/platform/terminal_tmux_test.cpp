@@ -160,6 +160,20 @@ TEST_F(TerminalTmux, KeysClicksShellPrinterAndResizeThenCleanEnd) {
   tmux.ExpectSaneTerminal();
 }
 
+TEST_F(TerminalTmux, WithoutAlternateScreenThePageStaysAndThePromptComesBelow) {
+  TmuxSession tmux("noalt");
+  ASSERT_TRUE(tmux.Start());
+  tmux.Line("clear; TERM=linux " + DemoCommand(""));
+  ASSERT_TRUE(tmux.WaitFor("souris: oui"));
+  tmux.Literal("q");
+  ASSERT_TRUE(tmux.WaitFor("exit=0"));
+  std::string screen = tmux.Screen();
+  EXPECT_EQ(screen.find("Fin du démo"), std::string(23, '\n').size()) << screen;  // row 24
+  EXPECT_NE(screen.find("0 min  1 s\nexit=0"), std::string::npos) << screen;
+  EXPECT_EQ(tmux.Flags(), "0 0\n");
+  tmux.ExpectSaneTerminal();
+}
+
 TEST_F(TerminalTmux, CrashGivesTheTerminalBack) {
   TmuxSession tmux("crash");
   ASSERT_TRUE(tmux.Start());

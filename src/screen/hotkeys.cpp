@@ -1,12 +1,131 @@
-// Hot keys, menu bar and mouse: key translation through message pairs.
+// Hot keys, menu bar and mouse: key translation through message pairs, the wait for a
+// key or a click, and clicks on the bar, the text area or a menu window made into keys.
 #include "screen/hotkeys.h"
 
+#include "screen/areas.h"
+
 namespace quorin {
+namespace {
+
+// The command letters of each menu window, whose k-th line stands for the k-th letter.
+std::string MenuLetters(const Screen& s, char context) {
+  switch (context) {
+    case 'I':
+      return s.Msg("MMIF");
+    case 'N':
+      return s.Msg("MMNF");
+    case 'O':
+      return s.Msg("MMOF");
+    case 'R':
+      return s.Msg("MMRF");
+    default:
+      return std::string();
+  }
+}
+
+uint8_t Extended(Screen& s, uint8_t scan) {
+  s.pending_extended = true;
+  s.pending_scan = scan;
+  return 0;
+}
+
+void WaitButtonsUp(Screen& s) {
+  while (MouseStatus(s).buttons != 0) s.pf.WaitInput();
+}
+
+}  // namespace
 
 uint8_t TranslateKey(uint8_t key, const std::string& from, const std::string& to) {
   size_t k = from.find(static_cast<char>(key));
   if (k == std::string::npos || k >= to.size()) return key;
   return static_cast<uint8_t>(to[k]);
+}
+
+void MouseShow(Screen& s) {
+  if (s.mouse_present) s.pf.MouseShow();
+}
+
+void MouseHide(Screen& s) {
+  if (s.mouse_present) s.pf.MouseHide();
+}
+
+MouseReading MouseStatus(Screen& s) {
+  if (!s.mouse_present) return MouseReading{};
+  return s.pf.MouseStatus();
+}
+
+uint8_t WaitKeyOrClick(Screen& s, char context, bool release_first) {
+  s.pending_extended = false;
+  MouseShow(s);
+  s.pf.Present();
+  MouseReading press;
+  for (;;) {
+    if (s.pf.KeyPressed()) break;
+    if (s.mouse_present) {
+      press = MouseStatus(s);
+      if (press.buttons > 0) break;
+    }
+    s.pf.WaitInput();
+  }
+  MouseHide(s);
+  if (press.buttons == 0) {
+    if (s.mouse_present) WaitButtonsUp(s);
+    return UpCase(s.pf.ReadKey());
+  }
+  // The position is the one of the press: after the release the pointer may have moved.
+  if (release_first) WaitButtonsUp(s);
+  uint8_t key = MenuClick(s, context, press.buttons, press.x, press.y);
+  WaitButtonsUp(s);
+  return key;
+}
+
+uint8_t MenuClick(Screen& s, char context, int buttons, int x, int y) {
+  const int column = x / 8 + 1;
+  const int row = y / 8 + 1;
+  const bool backwards = buttons == 1;
+  const std::string commands = s.Msg("MMPF");
+  uint8_t r = ' ';
+
+  if (row == 1) {
+    const std::string bar = s.Msg("M1");
+    if (column >= 1 && column <= static_cast<int>(bar.size()) &&
+        bar[static_cast<size_t>(column - 1)] != ' ') {
+      const int words = static_cast<int>(s.menu_bar.size());
+      const int n = static_cast<int>(commands.size());
+      int i = 1;
+      while (i <= words && s.menu_bar[static_cast<size_t>(i - 1)].end < column) ++i;
+      if (i > words) {
+        // A word the bar layout did not record (more than it holds): nothing.
+      } else if (i == 1) {
+        r = Extended(s, 59);
+      } else if (context == '0' && i <= n) {
+        r = static_cast<uint8_t>(commands[static_cast<size_t>(i - 1)]);
+      } else if (context == '0') {
+        switch (i - n) {
+          case 1:
+            r = Extended(s, backwards ? 72 : 80);
+            break;
+          case 2:
+            r = backwards ? '-' : '+';
+            break;
+          case 3:
+            r = Extended(s, backwards ? 73 : 81);
+            break;
+          default:
+            break;
+        }
+      }
+    }
+  } else if (context == '0') {
+    r = Extended(s, backwards ? 75 : 77);
+  } else {
+    const std::string letters = MenuLetters(s, context);
+    const Screen::Window& w = s.window;
+    const int k = row - w.top + 1;
+    if (column >= w.left && column <= w.right && k >= 1 && k <= static_cast<int>(letters.size()))
+      r = static_cast<uint8_t>(letters[static_cast<size_t>(k - 1)]);
+  }
+  return TranslateKey(r, commands, s.Msg("MMPT"));
 }
 
 }  // namespace quorin

@@ -1,0 +1,68 @@
+// Help viewer: the section of the help file that a context letter names, shown in a
+// framed window one page of 19 lines at a time.
+#include "screen/help.h"
+
+#include "platform/host_files.h"
+#include "platform/text_file.h"
+#include "screen/areas.h"
+#include "screen/hotkeys.h"
+
+namespace quorin {
+namespace {
+
+constexpr int kPageLines = 19;
+
+// A key or a click; every key typed meanwhile is read and the last one counts. A click
+// with no key counts as a key other than Esc. The mouse cursor stays hidden here.
+uint8_t WaitPageKey(Screen& s) {
+  s.pf.Present();
+  for (;;) {
+    if (s.pf.KeyPressed()) break;
+    if (s.mouse_present && MouseStatus(s).buttons > 0) break;
+    s.pf.WaitInput();
+  }
+  if (s.mouse_present)
+    while (MouseStatus(s).buttons != 0) s.pf.WaitInput();
+  uint8_t key = ' ';
+  while (s.pf.KeyPressed()) key = s.pf.ReadKey();
+  return key;
+}
+
+}  // namespace
+
+void ShowHelp(Screen& s, char context, const std::string& help_file_name) {
+  const char letter =
+      static_cast<char>(TranslateKey(static_cast<uint8_t>(context), s.Msg("MAIF"), s.Msg("MAIT")));
+  TextFileReader file;
+  if (!file.Open(ResolveDataFile(s.pf, help_file_name))) {
+    ShowStatusTimed(s, s.Msg("M12") + help_file_name + s.Msg("M13"), 2000, true);
+    return;
+  }
+  OpenWindow(s, 20, 61, 0, s.Msg("M10") + letter);
+  TextPage& p = s.page();
+
+  const std::string marker = std::string("#") + letter;
+  std::string line;
+  bool found = false;
+  while (!found && file.ReadLine(line)) found = line.find(marker) != std::string::npos;
+
+  while (found && file.ReadLine(line)) {
+    if (line.find('#') != std::string::npos) break;
+    if (p.WhereY() > kPageLines) {
+      p.Write(s.Msg("M11"));
+      if (WaitPageKey(s) == 27) {
+        file.Close();
+        CloseWindow(s);
+        return;
+      }
+      p.ClrScr();
+    }
+    p.Write(line);
+    p.WriteLn();
+  }
+  WaitPageKey(s);
+  file.Close();
+  CloseWindow(s);
+}
+
+}  // namespace quorin

@@ -250,13 +250,19 @@ TerminalPlatform::TerminalPlatform() : s_(std::make_unique<State>()) {
     ::sigaction(kFatalSignals[i], nullptr, &s.restore.previous[i]);
   for (int i = 0; i < 2; ++i) ::sigaction(kCursesSignals[i], nullptr, &s.curses_previous[i]);
 
+  if (!::isatty(s.in_fd) || !::isatty(s.out_fd))
+    throw std::runtime_error("standard input and output must be a terminal");
+  const char* term = std::getenv("TERM");
+  std::string refusal =
+      std::string("cannot drive the terminal (TERM=") + (term != nullptr ? term : "") + ")";
   s.screen = ::newterm(nullptr, stdout, stdin);
-  if (s.screen == nullptr) {
-    const char* term = std::getenv("TERM");
-    throw std::runtime_error(std::string("cannot drive the terminal (TERM=") +
-                             (term != nullptr ? term : "") + ")");
-  }
+  if (s.screen == nullptr) throw std::runtime_error(refusal);
   ::set_term(s.screen);
+  if (Capability("cup").empty()) {
+    ::endwin();
+    ::delscreen(s.screen);
+    throw std::runtime_error(refusal);
+  }
   ::raw();
   ::noecho();
   ::nonl();

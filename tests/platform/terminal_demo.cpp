@@ -82,6 +82,8 @@ int main(int argc, char** argv) {
         "coul\x82 :    0 min  1 s");
     page.WriteLn();
     pf.Delay(200);
+  } catch (const quorin::ProgramExit& e) {
+    return e.status;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "terminal_demo: %s\n", e.what());
     return 1;

@@ -261,6 +261,9 @@ TerminalPlatform::TerminalPlatform() : s_(std::make_unique<State>()) {
   if (Capability("cup").empty()) {
     ::endwin();
     ::delscreen(s.screen);
+    for (int i = 0; i < kFatalCount; ++i)
+      ::sigaction(kFatalSignals[i], &s.restore.previous[i], nullptr);
+    for (int i = 0; i < 2; ++i) ::sigaction(kCursesSignals[i], &s.curses_previous[i], nullptr);
     throw std::runtime_error(refusal);
   }
   ::raw();

@@ -26,30 +26,12 @@
 namespace quorin {
 
 // scripture
-void LoadVerseFile(Reader&) {}
-void NormalizePosition(Reader&) {}
-std::string FormatReference(Reader& r) { return r.scripture.current_reference; }
-void ParseFixedReference(Reader&, const std::string&) {}
-int ShowVerse(Reader&, char) { return 0; }
 std::string ParseReference(Reader&, const std::string&) { return ""; }
 std::string AskReference(Reader&, const std::string&) { return ""; }
 void PrintText(Reader&, const std::string&) {}
 bool PrinterReady(Reader&) { return true; }
 
 // search
-void ReserveDictionaryTables(Reader&) {}
-void LoadDictionary(Reader&) {}
-const std::string& DictionaryWord(Reader& r, uint16_t) { return r.search.dictionary.result; }
-void OpenCodedText(Reader&) {}
-void ResetCodedTextBuffer(Reader&) {}
-void SeekCodedText(Reader&, uint32_t) {}
-uint8_t NextCodeByte(Reader&, bool& more) {
-  more = false;
-  return 0;
-}
-uint32_t CodedTextSize(const Reader&) { return 0; }
-void VerseCodeRange(Reader&, int32_t, uint32_t& start, uint32_t& end) { start = end = 0; }
-void VerseAtCodeOffset(Reader&, uint32_t) {}
 
 // lists
 void ListMenu(Reader&) {}
@@ -58,12 +40,25 @@ void AddCurrentReference(Reader&) {}
 bool CheckListIO(Reader&) { return true; }
 
 // notes
-void OpenNotesSlot(Reader&, const std::string&, int) {}
-int32_t NoteOffset(Reader&, int, int32_t) { return 0; }
-bool HasNote(Reader&, int, int32_t) { return false; }
-std::vector<std::string> ReadNote(Reader&, int, int32_t, int) { return {}; }
 void NotesMenu(Reader&) {}
 void ShowVerseNote(Reader&, uint8_t, bool) {}
+
+// screen
+void MouseShow(Screen&) {}
+void MouseHide(Screen&) {}
+MouseReading MouseStatus(Screen&) { return {}; }
+uint8_t WaitKeyOrClick(Screen& s, char, bool) { return static_cast<uint8_t>(s.pf.ReadKey()); }
+uint8_t MenuClick(Screen&, char, int, int, int) { return ' '; }
+uint8_t EditLine(Screen&, std::string& result, int, const std::string& d, const std::string&) {
+  result = d;
+  return 27;
+}
+uint8_t FoldChar(uint8_t c) { return c; }
+std::string FoldText(std::string_view t) { return std::string(t.substr(0, 23)); }
+void NormaliseFileName(std::string&, const std::string&) {}
+bool HasWildcard(const std::string&) { return false; }
+uint8_t SelectFile(Screen&, std::string&) { return 27; }
+void ShowHelp(Screen&, char, const std::string&) {}
 
 // core
 void MainCommandLoop(Reader& r) {

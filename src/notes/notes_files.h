@@ -2,14 +2,35 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 namespace quorin {
 struct Reader;
 // Slots are numbered 1 (supplied notes, marker 248) and 2 (the user's notes, marker *).
+
+// Opens base_name.TAB and base_name.NOT (each found along the data search) into the slot,
+// closing what it held. Slot 2 refuses an index whose record 0 (the scramble flag) is not
+// 0; slot 1 takes it and reads its text unscrambled. Shows nothing: a slot that could not
+// be opened is left closed for the caller to report.
 void OpenNotesSlot(Reader& r, const std::string& base_name, int slot);
-int32_t NoteOffset(Reader& r, int slot, int32_t verse);
-bool HasNote(Reader& r, int slot, int32_t verse);
+
+// Reads the next line from the file's current position: the bytes before the first CR or
+// LF, at most 250; then a CR, an LF and an end-of-file mark 26 are each skipped when they
+// follow, and hard_end tells whether any was. The position is left after what was
+// consumed. False when nothing was left to read.
+bool ReadNoteLine(std::FILE* text_file, std::string& line, bool& hard_end);
+
+// The text lines of the verse's note, unscrambled, up to the next line holding "#" or
+// the end of the file; at most line_limit lines when line_limit > 0.
 std::vector<std::string> ReadNote(Reader& r, int slot, int32_t verse, int line_limit);
+
+// Index record verse + 1: the note's offset in the text file; 0 or less means no note
+// (also for a closed slot, and for a record the index does not hold).
+int32_t NoteOffset(Reader& r, int slot, int32_t verse);
+// Writes index record verse + 1; false when the slot is closed or the write failed.
+bool SetNoteOffset(Reader& r, int slot, int32_t verse, int32_t offset);
+// The slot is open and the verse's offset is above 0.
+bool HasNote(Reader& r, int slot, int32_t verse);
 }  // namespace quorin

@@ -2,6 +2,7 @@
 // texts, and the layout state that verse display and printing share.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -47,9 +48,19 @@ struct VerseData {
 
 struct Position {
   int32_t v = 1, c = 1, b = 1;
-  std::string book_abbr;       // of the last formed reference
+  std::string book_abbr;        // of the last formed reference
   uint16_t chapter_number = 1;  // within the book
   uint16_t verse_number = 1;    // within the chapter
+};
+
+// Layout state of the verse being rendered, reset at the start of every verse.
+struct VerseLayout {
+  int column = 13;         // the column the next character would take
+  int line_count = 0;      // line breaks written for this verse
+  char prev_class = ' ';   // the class the last token left: ' ', '.', 'L', 'M', '(' or 'S'
+  std::string word;        // the last word decoded
+  uint32_t p = 0;          // file offset of the next code byte
+  bool cut_short = false;  // the file ended inside a word code
 };
 
 struct ScriptureState {
@@ -64,9 +75,10 @@ struct ScriptureState {
   int32_t page_top_verse = 1;
   bool auto_note_display = true;
   bool show_markers = false;
-  std::string verse_text_buffer;  // at most kVerseTextBufferSize characters
+  std::string verse_text_buffer;  // at most kVerseTextBufferSize characters; more are dropped
   int last_chapter_shown_in_buffer = 0;
   std::array<bool, 2> note_flag{};
+  VerseLayout layout;
 
   uint8_t print_stop_key = 0;
   char printer_kind = 'P';

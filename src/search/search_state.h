@@ -15,9 +15,10 @@ inline constexpr int kMaxTerms = 15;
 
 struct Dictionary {
   uint16_t word_count = 0;
-  // Reserved at start in the pool: the two 16-bit halves of each entry's location (a
-  // pool offset for words in memory, a file offset for words in the temporary file) and
-  // one flag byte (1: in memory).
+  // Reserved at start in the pool: the two 16-bit halves of each entry's location (for
+  // a word in memory the distance of its text from location_low, which lies before every
+  // word; for a word in the temporary file its record's offset there) and one flag byte
+  // (1: in memory).
   uint8_t* location_low = nullptr;
   uint8_t* location_high = nullptr;
   uint8_t* in_memory = nullptr;

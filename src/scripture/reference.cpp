@@ -1,0 +1,75 @@
+// Reference text: formats the current position as "ABR ccc:vvv" and reads it back.
+#include "scripture/reference.h"
+
+#include <cstdio>
+
+#include "core/reader.h"
+
+namespace quorin {
+namespace {
+
+// The number at the start of s after leading spaces; 0 when there is none.
+int LeadingNumber(const std::string& s) {
+  size_t i = s.find_first_not_of(' ');
+  long n = 0;
+  for (; i < s.size() && s[i] >= '0' && s[i] <= '9' && n < 100000; ++i) n = n * 10 + (s[i] - '0');
+  return static_cast<int>(n);
+}
+
+}  // namespace
+
+std::string FormatReference(Reader& r) {
+  const VerseData& d = r.scripture.verses;
+  Position& pos = r.scripture.pos;
+  const bool in_text = pos.b >= 1 && pos.b <= d.B && pos.c >= 1 && pos.c <= d.C;
+  pos.book_abbr = pos.b >= 1 && pos.b <= d.B ? d.Abbr(pos.b) : "";
+  if (in_text) {
+    pos.chapter_number = static_cast<uint16_t>(pos.c - d.Fc(pos.b) + 1);
+    pos.verse_number = static_cast<uint16_t>(pos.v - d.First(pos.c) + (d.Zero(pos.c) ? 0 : 1));
+  } else {
+    pos.chapter_number = pos.verse_number = 0;
+  }
+  char numbers[16];
+  std::snprintf(numbers, sizeof numbers, "%3u:%3u", static_cast<unsigned>(pos.chapter_number),
+                static_cast<unsigned>(pos.verse_number));
+  return pos.book_abbr + numbers;
+}
+
+void ParseFixedReference(Reader& r, const std::string& text) {
+  const VerseData& d = r.scripture.verses;
+  if (d.B < 1 || d.C < 1) return;
+  const std::string head = text.substr(0, 3);
+  int book = 0;
+  for (int b = 1; b <= d.B && !book; ++b)
+    if (d.Abbr(b) == head) book = b;
+  // Abbreviations of one or two letters: the numbers start right after them.
+  size_t abbr_len = 3;
+  for (int b = 1; b <= d.B && !book; ++b) {
+    const std::string a = d.Abbr(b);
+    if (a.size() < 3 && text.compare(0, a.size(), a) == 0 && text.size() > a.size() &&
+        (text[a.size()] == ' ' || (text[a.size()] >= '0' && text[a.size()] <= '9'))) {
+      book = b;
+      abbr_len = a.size();
+    }
+  }
+  if (!book) return;
+
+  const std::string rest = text.substr(abbr_len);
+  const size_t colon = rest.find(':');
+  const int chapter = LeadingNumber(rest.substr(0, colon));
+  const int verse = colon == std::string::npos ? 0 : LeadingNumber(rest.substr(colon + 1));
+
+  Position& pos = r.scripture.pos;
+  pos.b = book;
+  pos.book_abbr = d.Abbr(book);
+  pos.chapter_number = static_cast<uint16_t>(chapter);
+  pos.verse_number = static_cast<uint16_t>(verse);
+  int c = d.Fc(book) + chapter - 1;
+  // Kept inside the chapter table, so that a later normalisation has a row to start from.
+  if (c < 1) c = 1;
+  if (c > d.C) c = d.C;
+  pos.c = c;
+  pos.v = d.First(c) + verse - 1 + (d.Zero(c) ? 1 : 0);
+}
+
+}  // namespace quorin

@@ -1,0 +1,150 @@
+// Verse file: reads the counts, the book and chapter tables and the verse offsets at
+// start, refusing a file whose counts or tables would lead the reader astray.
+#include "scripture/verse_file.h"
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+
+#include "core/frame.h"
+#include "core/reader.h"
+#include "platform/host_files.h"
+
+namespace quorin {
+namespace {
+
+constexpr size_t kChunkBytes = 8192;
+
+int32_t Int32At(const uint8_t* p) {
+  return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+                              static_cast<uint32_t>(p[2]) << 16 |
+                              static_cast<uint32_t>(p[3]) << 24);
+}
+
+[[noreturn]] void RefuseVerseFile(Reader& r) {
+  PrepareFatalMessage(r);
+  r.page().Write(r.Msg("M12") + r.config.verse_file + r.Msg("M13"));
+  r.page().WriteLn();
+  EndProgram();
+}
+
+[[noreturn]] void HeapExhausted(Reader& r) {
+  r.pf.Tone(440);
+  r.page().Write(r.Msg("M84"));
+  r.page().WriteLn();
+  r.pf.Present();
+  r.pf.ReadKey();
+  r.pf.Silence();
+  EndProgram();
+}
+
+}  // namespace
+
+std::string VerseFileProblem(const VerseData& d, int64_t file_size) {
+  if (d.B < 0 || d.B > kMaxBooks) return "book count out of range";
+  if (d.C < 0 || d.C > kMaxChapters) return "chapter count out of range";
+  const int64_t tables = 12 + 6 * static_cast<int64_t>(d.B) + 3 * static_cast<int64_t>(d.C);
+  if (file_size < tables + 2 * static_cast<int64_t>(d.V > 0 ? d.V : 0))
+    return "file shorter than its counts";
+  if (d.V <= 0) return "";
+  if (d.B < 1 || d.C < 1) return "verses without a book or a chapter";
+  // Every book and chapter must start inside the text, in order, the first ones at the
+  // start of it: the position model and the reference text index the tables with these.
+  for (int b = 1; b <= d.B; ++b) {
+    const int fc = d.Fc(b);
+    if (fc < 1 || fc > d.C || (b == 1 && fc != 1) || (b > 1 && fc <= d.Fc(b - 1)))
+      return "book table out of order";
+  }
+  for (int c = 1; c <= d.C; ++c) {
+    const int first = d.First(c);
+    if (first < 1 || first > d.V || (c == 1 && first != 1) || (c > 1 && first <= d.First(c - 1)))
+      return "chapter table out of order";
+  }
+  return "";
+}
+
+void LoadVerseFile(Reader& r) {
+  TextPage& page = r.page();
+  page.WriteChar(13);
+  page.ClrEol();
+  page.Write(r.Msg("M49"));
+  r.pf.Present();
+
+  VerseData& d = r.scripture.verses;
+  d.verse_table = nullptr;
+  const std::string path = ResolveDataFile(r.pf, r.config.verse_file);
+  std::FILE* f = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
+  if (!f) RefuseVerseFile(r);
+
+  int64_t file_size = -1;
+  if (std::fseek(f, 0, SEEK_END) == 0) file_size = std::ftell(f);
+  std::rewind(f);
+
+  std::array<uint8_t, 12> counts{};
+  bool ok = std::fread(counts.data(), 1, counts.size(), f) == counts.size();
+  if (ok) {
+    d.B = Int32At(&counts[0]);
+    d.C = Int32At(&counts[4]);
+    d.V = Int32At(&counts[8]);
+    ok = d.B >= 0 && d.B <= kMaxBooks && d.C >= 0 && d.C <= kMaxChapters;
+  }
+  if (ok) {
+    std::array<uint8_t, 6 * kMaxBooks> books{};
+    std::array<uint8_t, 3 * kMaxChapters> chapters{};
+    const size_t nb = 6 * static_cast<size_t>(d.B), nc = 3 * static_cast<size_t>(d.C);
+    ok = std::fread(books.data(), 1, nb, f) == nb && std::fread(chapters.data(), 1, nc, f) == nc;
+    for (int b = 0; ok && b < d.B; ++b) {
+      const uint8_t* row = &books[6 * static_cast<size_t>(b)];
+      BookEntry& e = d.books[static_cast<size_t>(b)];
+      e.length = row[0];
+      std::memcpy(e.abbr.data(), row + 1, 3);
+      e.first_chapter = static_cast<uint16_t>(row[4] | row[5] << 8);
+    }
+    for (int c = 0; ok && c < d.C; ++c) {
+      const uint8_t* row = &chapters[3 * static_cast<size_t>(c)];
+      ChapterEntry& e = d.chapters[static_cast<size_t>(c)];
+      e.first_word = static_cast<uint16_t>(row[0] | row[1] << 8);
+      e.bank = row[2];
+    }
+  }
+  if (!ok || !VerseFileProblem(d, file_size).empty()) {
+    std::fclose(f);
+    d = VerseData{};
+    RefuseVerseFile(r);
+  }
+  if (d.V <= 0) {
+    d.V = 0;
+    std::fclose(f);
+    return;
+  }
+
+  std::array<uint8_t, kChunkBytes> chunk{};
+  size_t chunk_words = 0, next_word = 0;
+  uint8_t* table = nullptr;
+  for (int32_t v = 1; v <= d.V; ++v) {
+    if (r.pool.FreeBytes() <= 2) {
+      std::fclose(f);
+      HeapExhausted(r);
+    }
+    uint8_t* element = r.pool.AllocBlock(2);
+    if (v == 1) table = element;
+    if (next_word >= chunk_words) {
+      chunk_words = std::fread(chunk.data(), 1, chunk.size(), f) / 2;
+      next_word = 0;
+      page.Write("*");
+      r.pf.Present();
+      if (chunk_words == 0) {  // the file shrank under us
+        std::fclose(f);
+        d = VerseData{};
+        RefuseVerseFile(r);
+      }
+    }
+    element[0] = chunk[2 * next_word];
+    element[1] = chunk[2 * next_word + 1];
+    ++next_word;
+  }
+  d.verse_table = table;
+  std::fclose(f);
+}
+
+}  // namespace quorin

@@ -1,0 +1,149 @@
+// Coded verse text: the file of masked byte codes, read through a small buffer, and the
+// byte range of every verse in it.
+#include "search/coded_text.h"
+
+#include <cstdio>
+
+#include "core/frame.h"
+#include "core/reader.h"
+#include "platform/host_files.h"
+#include "screen/areas.h"
+#include "scripture/position.h"
+
+namespace quorin {
+namespace {
+
+constexpr uint32_t kBankBytes = 32768;
+// Reads that keep failing on a file that opens again are taken as the end of the text,
+// so a damaged file cannot hold the reader in a loop.
+constexpr int kReadAttempts = 3;
+
+uint32_t VerseStart(const VerseData& d, int c, int32_t v) {
+  return static_cast<uint32_t>(d.Bank(c)) * kBankBytes + d.Word(v);
+}
+
+bool TextLoaded(const VerseData& d) {
+  return d.V >= 1 && d.C >= 1 && d.B >= 1 && d.verse_table;
+}
+
+}  // namespace
+
+void OpenCodedText(Reader& r) {
+  CodedTextReader& t = r.search.coded;
+  for (;;) {
+    if (t.file) std::fclose(t.file);
+    t.file = nullptr;
+    const std::string path = ResolveDataFile(r.pf, r.config.coded_text_file);
+    if (!path.empty()) t.file = std::fopen(path.c_str(), "rb");
+    if (t.file) {
+      long size = -1;
+      if (std::fseek(t.file, 0, SEEK_END) == 0) size = std::ftell(t.file);
+      std::rewind(t.file);
+      t.size = size > 0 ? static_cast<uint32_t>(size) : 0;
+      return;
+    }
+    // The prompt names the default file: it asks for the disk that holds it.
+    const uint8_t key =
+        AskOnStatusLine(r.scr, r.Msg("M48") + " QUORIN.COD " + r.Msg("M48B"), "", 0, true);
+    if (key == 27) {
+      TextPage& p = r.page();
+      p.SetWindow(1, 1, 80, 25);
+      p.SetAttr(r.core.saved_text_attr);
+      p.ClrScr();
+      EndProgram();
+    }
+  }
+}
+
+void ResetCodedTextBuffer(Reader& r) {
+  r.search.coded.delivered = 80;
+  r.search.coded.buffer_pos = 81;
+}
+
+void SeekCodedText(Reader& r, uint32_t offset) {
+  CodedTextReader& t = r.search.coded;
+  if (!t.file || std::fseek(t.file, static_cast<long>(offset), SEEK_SET) != 0) {
+    OpenCodedText(r);
+    std::fseek(t.file, static_cast<long>(offset), SEEK_SET);
+  }
+  t.file_offset = offset;
+  ResetCodedTextBuffer(r);
+}
+
+uint8_t NextCodeByte(Reader& r, bool& more) {
+  CodedTextReader& t = r.search.coded;
+  if (t.buffer_pos >= t.delivered) {
+    size_t got = 0;
+    for (int attempt = 0;; ++attempt) {
+      if (!t.file) OpenCodedText(r);
+      got = std::fread(t.buffer.data(), 1, t.buffer.size(), t.file);
+      if (got > 0 || !std::ferror(t.file) || attempt + 1 >= kReadAttempts) break;
+      OpenCodedText(r);
+      std::fseek(t.file, static_cast<long>(t.file_offset), SEEK_SET);
+    }
+    if (got == 0) {
+      // The end: the last byte delivered comes again, and stays the answer.
+      more = false;
+      const uint32_t last = std::min<uint32_t>(t.buffer_pos, std::min<uint32_t>(t.delivered, 80));
+      return t.buffer[last > 0 ? last - 1 : 0];
+    }
+    t.file_offset += static_cast<uint32_t>(got);
+    t.delivered = static_cast<uint32_t>(got);
+    t.buffer_pos = 0;
+  }
+  more = true;
+  return t.buffer[t.buffer_pos++];
+}
+
+uint32_t CodedTextSize(const Reader& r) {
+  return r.search.coded.size;
+}
+
+void VerseCodeRange(Reader& r, int32_t v, uint32_t& start, uint32_t& end) {
+  const VerseData& d = r.scripture.verses;
+  start = end = 0;
+  if (!TextLoaded(d) || v < 1 || v > d.V) return;
+  const int c = ChapterOfVerse(d, v);
+  start = VerseStart(d, c, v);
+  if (v == d.V) {
+    end = CodedTextSize(r);
+    return;
+  }
+  end = VerseStart(d, c, v + 1);
+  // A smaller offset opens a chapter in a higher bank.
+  if (end < start && c < d.C) end = VerseStart(d, c + 1, v + 1);
+}
+
+void VerseAtCodeOffset(Reader& r, uint32_t p) {
+  const VerseData& d = r.scripture.verses;
+  Position& pos = r.scripture.pos;
+  if (!TextLoaded(d)) {
+    pos.v = pos.c = pos.b = 1;
+    return;
+  }
+  int b = d.B;
+  while (b > 1 && VerseStart(d, d.Fc(b), d.First(d.Fc(b))) > p) --b;
+  int c = b < d.B ? d.Fc(b + 1) - 1 : d.C;
+  while (c > 1 && VerseStart(d, c, d.First(c)) > p) --c;
+  int32_t v = c < d.C ? d.First(c + 1) - 1 : d.V;
+  while (v > 1 && VerseStart(d, c, v) > p) --v;
+  pos.v = v;
+  pos.c = c;
+  pos.b = b;
+  NormalizePosition(r);
+}
+
+int WordCodeLength(uint8_t c) {
+  if (c == 255) return 3;
+  if (c >= 216) return 2;
+  return 1;
+}
+
+uint32_t WordNumberOfCode(uint8_t c, uint8_t b1, uint8_t b2) {
+  if (c < 152) return 0;
+  if (c <= 215) return c - 151u;
+  if (c <= 254) return (c - 216u) * 256u + b1 + 65u;
+  return 10048u + b1 * 256u + b2;
+}
+
+}  // namespace quorin

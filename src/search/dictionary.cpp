@@ -1,0 +1,126 @@
+// Dictionary: loads the word list at start into the pool, spilling what does not fit to
+// QUORIN.TMP, and gives any word by its number.
+#include "search/dictionary.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "core/frame.h"
+#include "core/reader.h"
+#include "platform/host_files.h"
+#include "platform/text_file.h"
+
+namespace quorin {
+namespace {
+
+constexpr size_t kStoredWordLength = 23;
+constexpr size_t kShownWordLength = 21;
+constexpr size_t kTempRecordRead = 22;
+
+void SetLocation(Dictionary& d, uint16_t n, uint32_t location, bool in_memory) {
+  const size_t i = 2 * static_cast<size_t>(n - 1);
+  d.location_low[i] = static_cast<uint8_t>(location);
+  d.location_low[i + 1] = static_cast<uint8_t>(location >> 8);
+  d.location_high[i] = static_cast<uint8_t>(location >> 16);
+  d.location_high[i + 1] = static_cast<uint8_t>(location >> 24);
+  d.in_memory[n - 1] = in_memory ? 1 : 0;
+}
+
+uint32_t Location(const Dictionary& d, uint16_t n) {
+  const size_t i = 2 * static_cast<size_t>(n - 1);
+  return static_cast<uint32_t>(d.location_low[i]) |
+         static_cast<uint32_t>(d.location_low[i + 1]) << 8 |
+         static_cast<uint32_t>(d.location_high[i]) << 16 |
+         static_cast<uint32_t>(d.location_high[i + 1]) << 24;
+}
+
+[[noreturn]] void TempFileFailure(Reader& r, uint16_t n, uint32_t offset) {
+  // The diagnostic line of a failed positioning; the screen is left as it was.
+  std::fprintf(stderr, "err me_lec: %s %u %u %u %s\n", r.search.dictionary.result.c_str(),
+               static_cast<unsigned>(offset >> 16), static_cast<unsigned>(offset & 0xFFFF),
+               static_cast<unsigned>(n), r.scripture.current_reference.c_str());
+  throw ProgramExit{0};
+}
+
+}  // namespace
+
+void ReserveDictionaryTables(Reader& r) {
+  Dictionary& d = r.search.dictionary;
+  d.location_low = d.location_high = d.in_memory = nullptr;
+  d.word_count = 0;
+  if (r.pool.FreeBytes() < kDictionaryTableBytes) return;
+  d.location_low = r.pool.AllocBlock(2 * kMaxWords);
+  d.location_high = r.pool.AllocBlock(2 * kMaxWords);
+  d.in_memory = r.pool.AllocBlock(kMaxWords);
+}
+
+void LoadDictionary(Reader& r) {
+  Dictionary& d = r.search.dictionary;
+  TextFileReader file;
+  if (!file.Open(ResolveDataFile(r.pf, r.config.dictionary_file))) {
+    PrepareFatalMessage(r);
+    r.page().Write(r.Msg("M12") + r.config.dictionary_file + r.Msg("M13"));
+    r.page().WriteLn();
+    EndProgram();
+  }
+  std::FILE* temp = std::fopen(kTempWordFile, "wb");
+  uint32_t temp_size = 0;
+  d.word_count = 0;
+  const bool tables = d.location_low && d.location_high && d.in_memory;
+
+  std::string word;
+  bool spilling = false;  // once a word has gone to the file, every later one follows it
+  while (tables && d.word_count < kMaxWords && !file.Eof()) {
+    if (r.pool.FreeBytes() <= 26) break;
+    file.ReadLine(word, kStoredWordLength);
+    const size_t len = word.size();
+    const uint16_t n = static_cast<uint16_t>(d.word_count + 1);
+    if (spilling || r.pool.FreeBytes() < len + 50) {
+      spilling = true;
+      // Without the file there is nowhere to keep this word: the dictionary ends here.
+      if (!temp) break;
+      const uint8_t length_byte = static_cast<uint8_t>(len);
+      if (std::fwrite(&length_byte, 1, 1, temp) != 1 ||
+          std::fwrite(word.data(), 1, len, temp) != len)
+        break;
+      SetLocation(d, n, temp_size, false);
+      temp_size += static_cast<uint32_t>(len + 1);
+    } else {
+      uint8_t* block = r.pool.AllocBlock(len + 1);
+      block[0] = static_cast<uint8_t>(len);
+      std::memcpy(block + 1, word.data(), len);
+      // Held as the distance from the first entry table, which lies before every word.
+      SetLocation(d, n, static_cast<uint32_t>(block - d.location_low), true);
+    }
+    d.word_count = n;
+    if (n % 2000 == 0) {
+      r.page().Write("-");
+      r.pf.Present();
+    }
+  }
+  if (temp) std::fclose(temp);
+}
+
+const std::string& DictionaryWord(Reader& r, uint16_t n) {
+  Dictionary& d = r.search.dictionary;
+  if (n < 1 || n > d.word_count) {
+    d.result = "?";
+    return d.result;
+  }
+  const uint32_t location = Location(d, n);
+  if (d.in_memory[n - 1]) {
+    const uint8_t* text = d.location_low + location;
+    d.result.assign(reinterpret_cast<const char*>(text + 1),
+                    std::min<size_t>(text[0], kShownWordLength));
+    return d.result;
+  }
+  if (!d.temp_file || std::fseek(d.temp_file, static_cast<long>(location), SEEK_SET) != 0)
+    TempFileFailure(r, n, location);
+  uint8_t record[kTempRecordRead];
+  const size_t got = std::fread(record, 1, sizeof record, d.temp_file);
+  size_t len = got > 0 ? std::min<size_t>(record[0], got - 1) : 0;
+  d.result.assign(reinterpret_cast<const char*>(record + 1), std::min(len, kShownWordLength));
+  return d.result;
+}
+
+}  // namespace quorin

@@ -1,0 +1,247 @@
+// Verse rendering: spaces around each class of token, the wrap at the right edge, the
+// reference header, note marks, markers per output, and the line counts.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "core/reader.h"
+#include "notes/notes_files.h"
+#include "platform/cp437.h"
+#include "platform/scramble.h"
+#include "platform/scripted_platform.h"
+#include "scripture/display.h"
+#include "scripture/verse_fixture.h"
+#include "support/test_support.h"
+
+namespace quorin {
+namespace {
+
+struct DisplayTest : ::testing::Test {
+  test::TempDir dir;
+  ScriptedPlatform pf;
+  Reader r{pf};
+  test::DataSetFixture fx{std::vector<std::string>{"GEN"}};
+
+  void Load() {
+    fx.Write(dir.path());
+    test::LoadDataSet(r);
+  }
+  void Go(int32_t v) {
+    r.scripture.pos.v = v;
+    r.scripture.pos.c = r.scripture.pos.b = 1;
+  }
+  // Mode "T" of verse v, as UTF-8, without its reference.
+  std::string Text(int32_t v) {
+    Go(v);
+    r.scripture.verse_text_buffer.clear();
+    ShowVerse(r, 'T');
+    return Cp437ToUtf8(r.scripture.verse_text_buffer.substr(12));
+  }
+  // Mode "F" of verse v, as UTF-8, with its reference.
+  std::string File(int32_t v, int* lines = nullptr) {
+    Go(v);
+    std::FILE* f = std::tmpfile();
+    r.scripture.output_file = f;
+    const int n = ShowVerse(r, 'F');
+    if (lines) *lines = n;
+    r.scripture.output_file = nullptr;
+    std::string out;
+    std::rewind(f);
+    for (int c; (c = std::fgetc(f)) != EOF;) out.push_back(static_cast<char>(c));
+    std::fclose(f);
+    return Cp437ToUtf8(out, false);
+  }
+  // Mode "E" of verse v in a cleared verse window.
+  int Screen(int32_t v) {
+    Go(v);
+    r.page().ClrScr();
+    return ShowVerse(r, 'E');
+  }
+  std::string Row(int window_row) { return test::RowText(r.page(), window_row + 1); }
+};
+
+TEST_F(DisplayTest, SpacesFollowTheClassesOfNeighbouringTokens) {
+  struct Case {
+    const char* codes;
+    const char* text;  // mode "T", markers off
+  } cases[] = {
+      {"Dieu créa", "Dieu créa "},
+      {"Dieu ( créa )", "Dieu (créa) "},
+      {"( 7 )", " (7) "},
+      {"Dieu \" créa", "Dieu\"créa "},
+      {"Dieu . \" créa", "Dieu. \"créa "},
+      {"Dieu , créa", "Dieu, créa "},
+      {"Dieu ; créa", "Dieu ; créa "},
+      {"Dieu ! créa", "Dieu ! créa "},
+      {"Dieu ^ créa", "Dieu ^ créa "},
+      {"Dieu 7 créa", "Dieu 7 créa "},
+      {"a b", "a b "},
+      {"« Dieu » .", "«Dieu». "},
+      {"Dieu « créa", "Dieu «créa "},
+      {"Dieu & créa", "Dieu&créa "},
+      {"Dieu -", "Dieu-"},
+      {"Dieu \r créa", "Dieu créa "},
+      {"Dieu ° créa", "Dieu créa "},
+      {"Dieu # créa", "Dieu créa "},
+      {"Dieu * créa", "Dieu créa "},
+  };
+  for (const Case& c : cases) fx.AddVerse(1, 1, c.codes);
+  Load();
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].codes);
+    EXPECT_EQ(Text(static_cast<int32_t>(i + 1)), cases[i].text);
+  }
+}
+
+TEST_F(DisplayTest, ScreenShowsTheReferenceOnRedThenTheTextFromColumn13) {
+  fx.AddVerse(1, 1, "Au commencement , Dieu créa .");
+  fx.books.push_back({"LEV", {}});
+  fx.SetVerseZero(2, 1);
+  fx.AddVerse(2, 1, "Titre");
+  Load();
+  EXPECT_EQ(Screen(1), 1);
+  EXPECT_EQ(Row(1), "GEN  1:  1  Au commencement, Dieu créa.");
+  EXPECT_EQ(test::RowAttrs(r.page(), 2, 1, 13), "4E4E4E4E4E4E4E4E4E4E0E0E0E");
+  EXPECT_EQ(test::RowText(r.page(), 25).substr(0, 16), "Réf: GEN  1:  1");
+  EXPECT_EQ(r.scripture.current_reference, "GEN  1:  1");
+  EXPECT_EQ(r.page().WhereY(), 2);  // the next verse goes below
+
+  // The first verse of a chapter with verse 0 shows book and chapter only.
+  Screen(2);
+  EXPECT_EQ(Row(1), "LEV  1      Titre");
+  EXPECT_EQ(r.scripture.current_reference, "LEV  1");
+}
+
+TEST_F(DisplayTest, WordThatWouldPassColumn79GoesToTheNextLineOnWrappingOutputsOnly) {
+  const std::string a(20, 'a'), b(20, 'b');
+  const std::string start = a + " " + b + " ccccc ";  // leaves the column at 60
+  fx.AddVerse(1, 1, start + std::string(15, 'd'));
+  fx.AddVerse(1, 1, start + std::string(14, 'd'));
+  Load();
+
+  EXPECT_EQ(Screen(1), 2);
+  EXPECT_EQ(Row(1), "GEN  1:  1  " + a + " " + b + " ccccc");
+  EXPECT_EQ(Row(2), std::string(15, 'd'));
+  EXPECT_EQ(Screen(2), 1);
+  EXPECT_EQ(Row(1), "GEN  1:  2  " + a + " " + b + " ccccc " + std::string(14, 'd'));
+
+  Go(1);
+  EXPECT_EQ(ShowVerse(r, 'N'), 2);
+  Go(2);
+  EXPECT_EQ(ShowVerse(r, 'N'), 1);
+
+  int lines = 0;
+  EXPECT_EQ(File(1, &lines), "GEN  1:  1  " + start + std::string(15, 'd') + "\r\n");
+  EXPECT_EQ(lines, 1);
+}
+
+TEST_F(DisplayTest, CountingModeGivesTheRowsTheScreenTakesWithoutMovingThePosition) {
+  // Verses of one to five rows, words of every length.
+  uint32_t seed = 7;
+  for (int v = 0; v < 40; ++v) {
+    std::string tokens;
+    const int words = 1 + v;
+    for (int w = 0; w < words; ++w) {
+      seed = seed * 1103515245u + 12345u;
+      tokens += std::string(1 + (seed >> 16) % 23, static_cast<char>('a' + w % 26)) + " ";
+      if (w % 9 == 8) tokens += ", ";
+    }
+    tokens += ".";
+    if (v % 7 == 3) tokens += " \r Fin";
+    fx.AddVerse(1, 1 + v / 10, tokens);
+  }
+  Load();
+  for (int32_t v = 1; v <= r.scripture.verses.V; ++v) {
+    SCOPED_TRACE(v);
+    const int shown = Screen(v);
+    EXPECT_EQ(shown, r.page().WhereY() - 1);  // the rows the cursor went down
+    r.scripture.pos.v = v;
+    r.scripture.pos.c = r.scripture.pos.b = 1;  // not normalised: counting must not need it
+    const std::string ref = r.scripture.current_reference;
+    EXPECT_EQ(ShowVerse(r, 'N'), shown);
+    EXPECT_EQ(r.scripture.pos.c, 1);
+    EXPECT_EQ(r.scripture.current_reference, ref);
+  }
+}
+
+TEST_F(DisplayTest, MarkersShowOnTheScreenOnlyUnlessTheSearchAsksForThem) {
+  fx.AddVerse(1, 1, "Dieu # créa * et °");
+  Load();
+  Screen(1);
+  EXPECT_EQ(Row(1), "GEN  1:  1  Dieu #créa *et°");
+  EXPECT_EQ(File(1), "GEN  1:  1  Dieu créa et\r\n");
+  EXPECT_EQ(Text(1), "Dieu créa et ");
+  r.scripture.show_markers = true;
+  EXPECT_EQ(File(1), "GEN  1:  1  Dieu #créa *et°\r\n");
+  EXPECT_EQ(Text(1), "Dieu #créa *et° ");
+}
+
+TEST_F(DisplayTest, TextBufferKeepsAppendingAndDropsWhatPasses8192Characters) {
+  std::string tokens;
+  for (int i = 0; i < 400; ++i) tokens += std::string(22, 'x') + " ";
+  fx.AddVerse(1, 1, tokens);
+  fx.AddVerse(1, 1, "court");
+  Load();
+  Go(2);
+  r.scripture.verse_text_buffer = "avant ";
+  ShowVerse(r, 'T');
+  EXPECT_EQ(r.scripture.verse_text_buffer, "avant GEN  1:  2  court ");
+  Go(1);
+  ShowVerse(r, 'T');
+  EXPECT_EQ(r.scripture.verse_text_buffer.size(), kVerseTextBufferSize);
+}
+
+TEST_F(DisplayTest, TextModeShowsTheReferenceWhenTheChapterChanges) {
+  fx.AddVerse(1, 1, "un");
+  fx.AddVerse(1, 2, "deux");
+  fx.AddVerse(1, 2, "trois");
+  Load();
+  Text(1);
+  EXPECT_EQ(test::RowText(r.page(), 25).substr(0, 16), "Réf: GEN  1:  1");
+  Text(2);
+  EXPECT_EQ(test::RowText(r.page(), 25).substr(0, 16), "Réf: GEN  2:  1");
+  Text(3);
+  EXPECT_EQ(test::RowText(r.page(), 25).substr(0, 16), "Réf: GEN  2:  1");
+}
+
+// A notes pair written by hand: an index of records 0, 1 and one per verse, and the text.
+void WriteNotes(const std::string& base, int32_t flag, const std::vector<int32_t>& offsets,
+                const std::string& text) {
+  std::string tab;
+  auto put = [&](int32_t n) {
+    for (int i = 0; i < 4; ++i)
+      tab.push_back(static_cast<char>((static_cast<uint32_t>(n) >> (8 * i)) & 0xFF));
+  };
+  put(flag);
+  put(0);
+  for (int32_t o : offsets) put(o);
+  test::WriteFile(base + ".TAB", tab);
+  test::WriteFile(base + ".NOT", text);
+}
+
+TEST_F(DisplayTest, VerseWithANoteShowsItsMarkAndItsTextMovesRight) {
+  fx.AddVerse(1, 1, "Dieu");
+  fx.AddVerse(1, 1, "créa");
+  Load();
+  WriteNotes("QUORIN", 0, {13, 0}, "#GEN  1:  1  note\r\n");
+  WriteNotes("MIENNES", 0, {13, 13}, "#GEN  1:  1  note\r\n");
+  OpenNotesSlot(r, "QUORIN", 1);
+  ASSERT_TRUE(r.notes.slots[0].open);
+  Screen(1);
+  EXPECT_EQ(Row(1), "GEN  1:  1 °  Dieu");
+  EXPECT_EQ(test::RowAttrs(r.page(), 2, 11, 13), "4E4E0E");
+  EXPECT_TRUE(r.scripture.note_flag[0]);
+  Screen(2);
+  EXPECT_EQ(Row(1), "GEN  1:  2  créa");
+  EXPECT_FALSE(r.scripture.note_flag[0]);
+
+  OpenNotesSlot(r, "MIENNES", 2);
+  Screen(2);
+  EXPECT_EQ(Row(1), "GEN  1:  2 *  créa");
+  EXPECT_TRUE(r.scripture.note_flag[1]);
+  Screen(1);
+  EXPECT_EQ(Row(1), "GEN  1:  1 ° *  Dieu");
+}
+
+}  // namespace
+}  // namespace quorin

@@ -64,8 +64,11 @@ void RunReader(Reader& r) {
   r.scripture.printer_kind = r.config.printer_kind;
   LoadMessages(r);
   ShowTitleScreen(r);
+  r.pf.Present();  // the loaders ask for no key: show the title and their marks now
   LoadVerseFile(r);
+  r.pf.Present();
   LoadDictionary(r);
+  r.pf.Present();
   OpenNotesSlot(r, "QUORIN", 1);
   r.notes.auto_show = TranslateKey('N', r.Msg("M37F"), r.Msg("M37T"));
 

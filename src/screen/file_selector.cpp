@@ -233,6 +233,22 @@ std::string DirectoryToEnter(const std::string& part) {
   return t;
 }
 
+// Puts the starting directory back however the selector ends, a failure included.
+class DirectoryRestorer {
+ public:
+  DirectoryRestorer() : start_(CurrentDirectory()) {}
+  ~DirectoryRestorer() {
+    if (!start_.empty() && ::chdir(start_.c_str()) != 0) {
+      // The starting directory went away meanwhile; there is nothing to go back to.
+    }
+  }
+  DirectoryRestorer(const DirectoryRestorer&) = delete;
+  DirectoryRestorer& operator=(const DirectoryRestorer&) = delete;
+
+ private:
+  std::string start_;
+};
+
 }  // namespace
 
 void NormaliseFileName(std::string& name, const std::string& default_extension) {
@@ -257,7 +273,7 @@ bool HasWildcard(const std::string& name) {
 uint8_t SelectFile(Screen& s, std::string& name) {
   OpenWindow(s, 20, 65, 0, s.Msg("M19"));
   for (char& c : name) c = static_cast<char>(FoldChar(static_cast<uint8_t>(c)));
-  const std::string start = CurrentDirectory();
+  const DirectoryRestorer restorer;
 
   if (!HasWildcard(name)) {
     std::string found = ResolveDataFile(s.pf, name);
@@ -315,9 +331,6 @@ uint8_t SelectFile(Screen& s, std::string& name) {
     name = mask;
   }
   CloseWindow(s);
-  if (!start.empty() && ::chdir(start.c_str()) != 0) {
-    // The starting directory went away while the window was open; nothing to go back to.
-  }
   return answer;
 }
 

@@ -3,7 +3,6 @@
 #include "screen/file_selector.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 
@@ -247,7 +246,7 @@ TEST_F(FullDirectoryTest, ArrowsStopAtTheEdgesOfTheListing) {
     SCOPED_TRACE(c.keys);
     EXPECT_EQ(Highlighted(SelectUntilScriptEnds("<Wait 0>" + c.keys)), c.entry);
     CloseWindow(s);  // as the selector would have, to open the next one over the main area
-    ASSERT_EQ(::chdir(here.c_str()), 0);
+    EXPECT_EQ(fs::current_path().string(), here);  // put back even when the run broke off
   }
 }
 

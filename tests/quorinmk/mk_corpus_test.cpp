@@ -1,0 +1,160 @@
+// quorinmk on whole Bibles: the default King James data set against the SWORD module it
+// comes from, and the French Segond corpus against its TSV. Skipped when a source is absent.
+#include <gtest/gtest.h>
+#include <markupfiltmgr.h>
+#include <swmgr.h>
+#include <swmodule.h>
+#include <versekey.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <regex>
+#include <sstream>
+
+#include "quorinmk/mk_test_util.h"
+
+namespace quorin::mktest {
+namespace {
+
+// The shared French corpus; QUORIN_FR_CORPUS names another copy.
+std::string CorpusPath() {
+  const char* env = std::getenv("QUORIN_FR_CORPUS");
+  return env && *env ? env : "/work/shared/corpus/fr-lsg1910.tsv";
+}
+
+struct TsvRow {
+  std::string book, chapter, verse, text;
+};
+
+std::vector<TsvRow> ParseTsv(const std::string& bytes) {
+  std::vector<TsvRow> rows;
+  std::istringstream in(bytes);
+  for (std::string line; std::getline(in, line);) {
+    TsvRow r;
+    size_t a = line.find('\t'), b = line.find('\t', a + 1), c = line.find('\t', b + 1);
+    r.book = line.substr(0, a);
+    r.chapter = line.substr(a + 1, b - a - 1);
+    r.verse = line.substr(b + 1, c - b - 1);
+    r.text = line.substr(c + 1);
+    rows.push_back(r);
+  }
+  return rows;
+}
+
+int NotedVerses(const std::string& tab) {
+  int n = 0;
+  for (size_t r = 2; 4 * r + 3 < tab.size(); ++r) {
+    int32_t v = 0;
+    for (int k = 3; k >= 0; --k) v = v * 256 + static_cast<uint8_t>(tab[4 * r + k]);
+    n += v > 0;
+  }
+  return n;
+}
+
+// The module's verses as the test reads them through libsword itself: plain text, with
+// the canonical titles (the Psalms' superscriptions) in front of their verse.
+std::vector<std::string> ModuleVerses(sword::SWModule* mod) {
+  std::vector<std::string> verses;
+  std::unique_ptr<sword::VerseKey> key(static_cast<sword::VerseKey*>(mod->createKey()));
+  key->setIntros(false);
+  const std::regex tag("<[^>]*>");
+  for ((*key) = sword::TOP; !key->popError(); (*key)++) {
+    mod->setKey(*key);
+    std::string text = mod->stripText();
+    std::string title;
+    auto& attrs = mod->getEntryAttributes();
+    auto h = attrs.find("Heading");
+    if (h != attrs.end()) {
+      auto meta = h->second.find("0");
+      auto pre = h->second.find("Preverse");
+      if (meta != h->second.end() && pre != h->second.end() && meta->second["canonical"] == "true")
+        title = std::regex_replace(std::string(pre->second["0"].c_str()), tag, "");
+    }
+    verses.push_back(title + " " + text);
+  }
+  return verses;
+}
+
+TEST(Corpus, DefaultKingJamesDataSetMatchesTheModule) {
+  sword::SWMgr mgr(new sword::MarkupFilterMgr(sword::FMT_PLAIN));
+  mgr.setGlobalOption("Headings", "On");
+  sword::SWModule* mod = mgr.getModule("engKJV2006eb");
+  if (!mod) GTEST_SKIP() << "the SWORD module engKJV2006eb (sword-text-kjv) is not installed";
+
+  TempDir data, work;
+  for (const char* t : {"books-fr.txt", "books-en.txt"})
+    WriteFile(data / t, ReadFile(std::string(QUORIN_SOURCE_DIR) + "/data/" + t));
+  const std::string out = work / "kjv";
+  auto started = std::chrono::steady_clock::now();
+  RunResult built = RunQuorinmk({"-o", out, "--data", data.path()});
+  double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  ASSERT_EQ(built.status, 0) << built.err;
+  std::cout << built.out << "build time " << seconds << " s\n";
+
+  DecodedSet d = DecodeDataSet(out);
+  ASSERT_EQ(d.problem, "");
+  EXPECT_EQ(d.books, 66);
+  EXPECT_EQ(d.chapters, 1189);
+  EXPECT_EQ(d.verses, 31102);
+  EXPECT_EQ(NotedVerses(ReadFile(out + "/QUORIN.TAB")), 5844);
+  EXPECT_EQ(ReadFile(out + "/QUORIN.TAB").size(), 4u * (31102 + 2));
+  EXPECT_EQ(d.verse_list[0].book, "GEN");
+  EXPECT_EQ(d.verse_list.back().book, "REV");
+
+  RunResult exported =
+      RunQuorinmk({"--export", work / "kjv.tsv", "-o", out, "--data", data.path()});
+  ASSERT_EQ(exported.status, 0) << exported.err;
+  std::vector<TsvRow> rows = ParseTsv(ReadFile(work / "kjv.tsv"));
+  std::vector<std::string> module = ModuleVerses(mod);
+  ASSERT_EQ(rows.size(), module.size());
+  int differing = 0;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (ExpectedTokens(rows[i].text) != ExpectedTokens(module[i]) && ++differing <= 5)
+      ADD_FAILURE() << "verse #" << i + 1 << "\n  data set: " << rows[i].text
+                    << "\n  module:   " << module[i];
+  }
+  EXPECT_EQ(differing, 0);
+  EXPECT_EQ(rows[0].book + " " + rows[0].chapter + ":" + rows[0].verse, "1 1:1");
+  EXPECT_EQ(rows.back().book + " " + rows.back().chapter + ":" + rows.back().verse, "66 22:21");
+}
+
+TEST(Corpus, FrenchSegondBuildsAndExportsBackTheSameWords) {
+  const std::string corpus = CorpusPath();
+  if (!Exists(corpus)) GTEST_SKIP() << corpus << " is absent (set QUORIN_FR_CORPUS)";
+  TempDir data, work;
+  for (const char* t : {"books-fr.txt", "books-en.txt"})
+    WriteFile(data / t, ReadFile(std::string(QUORIN_SOURCE_DIR) + "/data/" + t));
+  const std::string out = work / "lsg";
+  RunResult built = RunQuorinmk({"--tsv", corpus, "-o", out, "--data", data.path()});
+  ASSERT_EQ(built.status, 0) << built.err;
+  std::cout << built.out;
+
+  DecodedSet d = DecodeDataSet(out);
+  ASSERT_EQ(d.problem, "");
+  EXPECT_EQ(d.books, 66);
+  EXPECT_EQ(d.chapters, 1189);
+  EXPECT_EQ(d.verses, 31170);
+  EXPECT_EQ(d.verse_list[0].book, "GEN");
+
+  RunResult exported = RunQuorinmk(
+      {"--export", work / "lsg.tsv", "-o", out, "--books", "fr", "--data", data.path()});
+  ASSERT_EQ(exported.status, 0) << exported.err;
+  std::vector<TsvRow> want = ParseTsv(ReadFile(corpus)), got = ParseTsv(ReadFile(work / "lsg.tsv"));
+  ASSERT_EQ(got.size(), want.size());
+  int differing = 0;
+  for (size_t i = 0; i < want.size(); ++i) {
+    bool same = got[i].book == want[i].book && got[i].chapter == want[i].chapter &&
+                got[i].verse == want[i].verse &&
+                ExpectedTokens(got[i].text) == ExpectedTokens(want[i].text);
+    if (!same && ++differing <= 5)
+      ADD_FAILURE() << "line " << i + 1 << "\n  data set: " << got[i].text
+                    << "\n  source:   " << want[i].text;
+  }
+  EXPECT_EQ(differing, 0);
+}
+
+}  // namespace
+}  // namespace quorin::mktest

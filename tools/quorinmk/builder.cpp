@@ -1,0 +1,502 @@
+// Data builder: checks the verse structure against the reader's limits, codes the words,
+// and writes the verse file, the dictionary, the coded text and the supplied notes.
+#include "tools/quorinmk/builder.h"
+
+#include <algorithm>
+#include <chrono>
+#include <unordered_map>
+
+#include "platform/scramble.h"
+#include "tools/quorinmk/interface_sources.h"
+#include "tools/quorinmk/notes_writer.h"
+#include "tools/quorinmk/staging.h"
+
+namespace quorin::mk {
+namespace {
+
+constexpr int kBankSize = 32768;
+constexpr int kMaxBank = 255;
+constexpr int kMaxBankOffset = 65535;
+
+bool IsWordLetter(uint8_t c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= 128 && c <= 167);
+}
+
+std::string Thousands(long n) {
+  std::string digits = std::to_string(n < 0 ? -n : n);
+  std::string out;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return (n < 0 ? "-" : "") + out;
+}
+
+std::string PadLeft(int n, size_t width) {
+  std::string s = std::to_string(n);
+  return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
+}
+
+void AppendLe16(std::string* out, uint32_t v) {
+  out->push_back(static_cast<char>(v & 0xFF));
+  out->push_back(static_cast<char>((v >> 8) & 0xFF));
+}
+
+void AppendLe32(std::string* out, int32_t v) {
+  uint32_t u = static_cast<uint32_t>(v);
+  for (int i = 0; i < 4; ++i) out->push_back(static_cast<char>((u >> (8 * i)) & 0xFF));
+}
+
+// The canonical code of word n (1-based), unmasked.
+void AppendWordCode(std::string* out, int n) {
+  if (n <= 64) {
+    out->push_back(static_cast<char>(n + 151));
+  } else if (n <= 10047) {
+    out->push_back(static_cast<char>(216 + (n - 65) / 256));
+    out->push_back(static_cast<char>((n - 65) % 256));
+  } else {
+    out->push_back(static_cast<char>(255));
+    out->push_back(static_cast<char>((n - 10048) / 256));
+    out->push_back(static_cast<char>((n - 10048) % 256));
+  }
+}
+
+int WordCodeLength(int n) {
+  return n <= 64 ? 1 : n <= 10047 ? 2 : 3;
+}
+
+// Where a verse came from, for messages.
+std::string Where(const BuildOptions& opt, const Verse& v, size_t index) {
+  std::string place = v.source_line > 0 ? "line " + std::to_string(v.source_line)
+                                        : "verse #" + std::to_string(index + 1);
+  return (opt.source_label.empty() ? "" : opt.source_label + ": ") + place;
+}
+
+std::string Names(const Verse& v) {
+  return "book " + std::to_string(v.book) + " chapter " + std::to_string(v.chapter) + " verse " +
+         std::to_string(v.verse);
+}
+
+// The shape of the text: book and chapter tables as the verse file holds them.
+struct Structure {
+  struct Book {
+    int number = 0;         // in the abbreviation table
+    int first_chapter = 0;  // 1-based over the whole text
+    size_t first_index = 0;
+  };
+  struct Chapter {
+    int first_verse = 0;  // VerseIndex
+    bool verse_zero = false;
+    int bank = 0;
+  };
+  std::vector<Book> books;
+  std::vector<Chapter> chapters;
+  std::vector<int> chapter_of;  // per verse, 0-based chapter row
+};
+
+bool CheckStructure(const std::vector<Verse>& verses, const BuildOptions& opt, Structure* s,
+                    std::string* error) {
+  if (verses.empty()) {
+    *error = (opt.source_label.empty() ? "" : opt.source_label + ": ") + "no verses";
+    return false;
+  }
+  std::map<VerseId, size_t> seen;
+  int chapter_in_book = 0;
+  int last_verse = 0;
+  for (size_t i = 0; i < verses.size(); ++i) {
+    const Verse& v = verses[i];
+    auto fail = [&](const std::string& what) {
+      *error = Where(opt, v, i) + ": " + what;
+      return false;
+    };
+    if (v.book < 1 || v.chapter < 1 || v.verse < 0)
+      return fail("book and chapter numbers start at 1, verse numbers at 0 (" + Names(v) + ")");
+    auto [dup, fresh] = seen.emplace(VerseId{v.book, v.chapter, v.verse}, i);
+    if (!fresh)
+      return fail("duplicated verse: " + Names(v) + " is already at " +
+                  Where(opt, verses[dup->second], dup->second));
+    const bool new_book = s->books.empty() || v.book != s->books.back().number;
+    if (new_book) {
+      if (!s->books.empty() && v.book < s->books.back().number)
+        return fail("verses out of order: book " + std::to_string(v.book) + " after book " +
+                    std::to_string(s->books.back().number));
+      if (static_cast<int>(s->books.size()) == kMaxBooks)
+        return fail("book " + std::to_string(s->books.size() + 1) +
+                    " of the text: the reader holds at most " + std::to_string(kMaxBooks) +
+                    " books");
+      if (v.chapter != 1)
+        return fail("book " + std::to_string(v.book) + " starts at chapter " +
+                    std::to_string(v.chapter) + "; chapters must run 1, 2, ...");
+      s->books.push_back({v.book, static_cast<int>(s->chapters.size()) + 1, i});
+      chapter_in_book = 0;
+    }
+    const bool new_chapter = new_book || v.chapter != chapter_in_book;
+    if (new_chapter) {
+      if (!new_book && v.chapter < chapter_in_book)
+        return fail("verses out of order: chapter " + std::to_string(v.chapter) +
+                    " after chapter " + std::to_string(chapter_in_book) + " of book " +
+                    std::to_string(v.book));
+      if (!new_book && v.chapter != chapter_in_book + 1)
+        return fail("chapter " + std::to_string(v.chapter) + " follows chapter " +
+                    std::to_string(chapter_in_book) + " of book " + std::to_string(v.book) +
+                    "; chapters must be consecutive");
+      if (v.verse > 1)
+        return fail(Names(v) + " opens its chapter; a chapter starts at verse 0 or 1");
+      if (static_cast<int>(s->chapters.size()) == kMaxChapters)
+        return fail("chapter " + Thousands(static_cast<long>(s->chapters.size()) + 1) +
+                    " of the text: the reader holds at most " + Thousands(kMaxChapters) +
+                    " chapters");
+      const int first = static_cast<int>(i) + 1;
+      if (first > kMaxChapterFirstVerse)
+        return fail("chapter " + Thousands(static_cast<long>(s->chapters.size()) + 1) +
+                    " starts at verse " + Thousands(first) +
+                    " of the text: a chapter's first verse must be at most " +
+                    Thousands(kMaxChapterFirstVerse));
+      s->chapters.push_back({first, v.verse == 0, 0});
+      chapter_in_book = v.chapter;
+    } else if (v.verse < last_verse) {
+      return fail("verses out of order: " + Names(v) + " after verse " +
+                  std::to_string(last_verse));
+    } else if (v.verse != last_verse + 1) {
+      return fail(Names(v) + " follows verse " + std::to_string(last_verse) +
+                  "; verses must be consecutive");
+    }
+    last_verse = v.verse;
+    s->chapter_of.push_back(static_cast<int>(s->chapters.size()) - 1);
+  }
+  for (const Structure::Book& b : s->books)
+    if (b.number > static_cast<int>(opt.books.size())) {
+      *error = Where(opt, verses[b.first_index], b.first_index) + ": book " +
+               std::to_string(b.number) + " has no abbreviation (the book table has " +
+               std::to_string(opt.books.size()) + "); give a table that covers it (--books)";
+      return false;
+    }
+  return true;
+}
+
+// Abbreviations in cp437, checked: 1 to 3 characters, printable, no two alike.
+bool ConvertBooks(const std::vector<std::string>& books, std::vector<std::string>* out,
+                  std::string* error) {
+  std::map<std::string, size_t> seen;
+  for (size_t i = 0; i < books.size(); ++i) {
+    const std::string& b = books[i];
+    std::string where = "book abbreviation " + std::to_string(i + 1) + " \"" + b + "\"";
+    if (FindInvalidUtf8(b) != std::string::npos) {
+      *error = where + " is not UTF-8";
+      return false;
+    }
+    ReplacementTally tally;
+    std::string c = ToCp437(b, TextUse::kMessage, "", &tally);
+    if (!tally.empty() || c.empty() || c.size() > 3 ||
+        c.find_first_of(" \t#") != std::string::npos) {
+      *error = where + ": an abbreviation is 1 to 3 cp437 characters, without blanks or #";
+      return false;
+    }
+    std::string key = c;
+    for (char& ch : key)
+      if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 32);
+    auto [it, fresh] = seen.emplace(key, i);
+    if (!fresh) {
+      *error = where + " is the same as book " + std::to_string(it->second + 1) + "'s";
+      return false;
+    }
+    out->push_back(c);
+  }
+  return true;
+}
+
+std::string ReferenceText(const std::string& abbr, int chapter, int verse) {
+  return abbr + PadLeft(chapter, 3) + ":" + PadLeft(verse, 3);
+}
+
+// A verse's tokens: a value >= 0 is a character stored as itself, a value < 0 is the
+// dictionary word -value - 1 (in order of first appearance).
+struct Tokenised {
+  std::vector<int32_t> tokens;
+  std::vector<size_t> verse_start;  // into tokens, one per verse plus an end
+  std::vector<std::string> words;
+  std::vector<long> counts;
+};
+
+int32_t WordToken(Tokenised* t, std::unordered_map<std::string, int32_t>* ids, std::string word) {
+  auto [it, fresh] = ids->emplace(std::move(word), static_cast<int32_t>(t->words.size()));
+  if (fresh) {
+    t->words.push_back(it->first);
+    t->counts.push_back(0);
+  }
+  ++t->counts[static_cast<size_t>(it->second)];
+  return -it->second - 1;
+}
+
+void Tokenise(std::string_view text, Tokenised* t, std::unordered_map<std::string, int32_t>* ids) {
+  size_t i = 0;
+  while (i < text.size()) {
+    uint8_t c = static_cast<uint8_t>(text[i]);
+    if (c == ' ') {
+      ++i;
+      continue;
+    }
+    if (IsWordLetter(c)) {
+      size_t j = i;
+      while (j < text.size() && IsWordLetter(static_cast<uint8_t>(text[j]))) ++j;
+      if (j - i == 1 && c < 152)
+        t->tokens.push_back(c);
+      else
+        t->tokens.push_back(WordToken(t, ids, std::string(text.substr(i, j - i))));
+      i = j;
+      continue;
+    }
+    if (c < 152)
+      t->tokens.push_back(c);
+    else
+      t->tokens.push_back(WordToken(t, ids, std::string(1, static_cast<char>(c))));
+    ++i;
+  }
+}
+
+// Splits a note into paragraphs at line ends, each converted; "#" would end the note
+// for the reader and becomes a blank.
+std::vector<std::string> NoteParagraphs(const std::string& utf8, const std::string& place,
+                                        ReplacementTally* tally, int* hashes) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  while (start <= utf8.size()) {
+    size_t end = utf8.find('\n', start);
+    if (end == std::string::npos) end = utf8.size();
+    std::string p =
+        ToCp437(std::string_view(utf8).substr(start, end - start), TextUse::kVerse, place, tally);
+    for (char& c : p)
+      if (c == '#') {
+        c = ' ';
+        ++*hashes;
+      }
+    std::string collapsed;
+    for (char c : p) {
+      if (c == ' ' && (collapsed.empty() || collapsed.back() == ' ')) continue;
+      collapsed += c;
+    }
+    while (!collapsed.empty() && collapsed.back() == ' ') collapsed.pop_back();
+    if (!collapsed.empty()) out.push_back(collapsed);
+    start = end + 1;
+  }
+  return out;
+}
+
+void Progress(const BuildOptions& opt, const std::string& line) {
+  if (opt.progress) opt.progress(line);
+}
+
+}  // namespace
+
+std::vector<std::string> StoredTokens(std::string_view text) {
+  std::vector<std::string> out;
+  size_t i = 0;
+  while (i < text.size()) {
+    uint8_t c = static_cast<uint8_t>(text[i]);
+    if (c == ' ') {
+      ++i;
+    } else if (IsWordLetter(c)) {
+      size_t j = i;
+      while (j < text.size() && IsWordLetter(static_cast<uint8_t>(text[j]))) ++j;
+      out.emplace_back(text.substr(i, j - i));
+      i = j;
+    } else {
+      out.emplace_back(1, static_cast<char>(c));
+      ++i;
+    }
+  }
+  return out;
+}
+
+bool BuildDataSet(const std::vector<Verse>& verses, const BuildOptions& options,
+                  const std::string& out_dir, std::string* error, BuildReport* report_out) {
+  BuildReport local_report;
+  BuildReport& report = report_out ? *report_out : local_report;
+  report = BuildReport{};
+
+  std::vector<std::string> abbrs;
+  if (!ConvertBooks(options.books, &abbrs, error)) return false;
+  Structure s;
+  if (!CheckStructure(verses, options, &s, error)) return false;
+
+  // Chapter and verse numbers within their book, for references.
+  auto reference_of = [&](size_t i) {
+    const Verse& v = verses[i];
+    return ReferenceText(abbrs[static_cast<size_t>(v.book) - 1], v.chapter, v.verse);
+  };
+
+  // Words: tokenise every verse, then number the dictionary by falling frequency.
+  Progress(options, "coding " + Thousands(static_cast<long>(verses.size())) + " verses");
+  Tokenised tok;
+  std::unordered_map<std::string, int32_t> ids;
+  for (size_t i = 0; i < verses.size(); ++i) {
+    tok.verse_start.push_back(tok.tokens.size());
+    const Verse& v = verses[i];
+    std::string place = Where(options, v, i) + " (" + abbrs[static_cast<size_t>(v.book) - 1] + " " +
+                        std::to_string(v.chapter) + ":" + std::to_string(v.verse) + ")";
+    Tokenise(ToCp437(v.text_utf8, TextUse::kVerse, place, &report.replaced), &tok, &ids);
+  }
+  tok.verse_start.push_back(tok.tokens.size());
+  const int word_count = static_cast<int>(tok.words.size());
+  if (word_count > kMaxWords) {
+    *error = (options.source_label.empty() ? "" : options.source_label + ": ") + "the text has " +
+             Thousands(word_count) + " distinct words; the reader's dictionary holds at most " +
+             Thousands(kMaxWords);
+    return false;
+  }
+  std::vector<int32_t> order(tok.words.size());
+  for (size_t k = 0; k < order.size(); ++k) order[k] = static_cast<int32_t>(k);
+  std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
+    return tok.counts[static_cast<size_t>(a)] > tok.counts[static_cast<size_t>(b)];
+  });
+  std::vector<int> number(tok.words.size());
+  for (size_t rank = 0; rank < order.size(); ++rank)
+    number[static_cast<size_t>(order[rank])] = static_cast<int>(rank) + 1;
+
+  // Coded text, with each chapter's bank and each verse's offset in it.
+  std::string cod;
+  std::vector<uint16_t> verse_words(verses.size());
+  for (size_t i = 0; i < verses.size(); ++i) {
+    Structure::Chapter& ch = s.chapters[static_cast<size_t>(s.chapter_of[i])];
+    const long start = static_cast<long>(cod.size());
+    if (static_cast<int>(i) + 1 == ch.first_verse) {
+      ch.bank = static_cast<int>(start / kBankSize);
+      if (ch.bank > kMaxBank) {
+        *error = Where(options, verses[i], i) + ": the coded text reaches " + Thousands(start) +
+                 " bytes at " + reference_of(i) + "; the reader addresses at most " +
+                 Thousands(static_cast<long>(kMaxBank) * kBankSize + kMaxBankOffset);
+        return false;
+      }
+    }
+    const long offset = start - static_cast<long>(ch.bank) * kBankSize;
+    if (offset > kMaxBankOffset) {
+      *error = Where(options, verses[i], i) + ": " + reference_of(i) + " starts " +
+               Thousands(offset) + " bytes into its chapter's text bank; the reader allows " +
+               Thousands(kMaxBankOffset) + " (the chapter is too long)";
+      return false;
+    }
+    verse_words[i] = static_cast<uint16_t>(offset);
+    for (size_t k = tok.verse_start[i]; k < tok.verse_start[i + 1]; ++k) {
+      int32_t t = tok.tokens[k];
+      if (t >= 0)
+        cod.push_back(static_cast<char>(t));
+      else
+        AppendWordCode(&cod, number[static_cast<size_t>(-t - 1)]);
+    }
+    cod.push_back(13);
+    const long length = static_cast<long>(cod.size()) - start;
+    if (length > kMaxVerseBytes) {
+      *error = Where(options, verses[i], i) + ": " + reference_of(i) + " codes to " +
+               Thousands(length) + " bytes; a verse must be shorter than " +
+               Thousands(kMaxVerseBytes + 1);
+      return false;
+    }
+  }
+  for (char& c : cod) c = static_cast<char>(ScrambleByte(static_cast<uint8_t>(c)));
+
+  // Verse file.
+  std::string ver;
+  AppendLe32(&ver, static_cast<int32_t>(s.books.size()));
+  AppendLe32(&ver, static_cast<int32_t>(s.chapters.size()));
+  AppendLe32(&ver, static_cast<int32_t>(verses.size()));
+  for (const Structure::Book& b : s.books) {
+    const std::string& a = abbrs[static_cast<size_t>(b.number) - 1];
+    ver.push_back(static_cast<char>(a.size()));
+    for (size_t k = 0; k < 3; ++k) ver.push_back(k < a.size() ? a[k] : '\0');
+    AppendLe16(&ver, static_cast<uint32_t>(b.first_chapter));
+  }
+  for (const Structure::Chapter& c : s.chapters) {
+    AppendLe16(&ver, static_cast<uint32_t>(c.first_verse) | (c.verse_zero ? 0x8000u : 0u));
+    ver.push_back(static_cast<char>(c.bank));
+  }
+  for (uint16_t w : verse_words) AppendLe16(&ver, w);
+
+  // Dictionary, by word number.
+  std::string dic;
+  for (int32_t id : order) {
+    const std::string& w = tok.words[static_cast<size_t>(id)];
+    dic += w;
+    dic += "\r\n";
+    if (w.size() > 21)
+      report.warnings.push_back("the word \"" + w + "\" has " + std::to_string(w.size()) +
+                                " letters; the reader shows its first 21");
+  }
+
+  // Supplied notes.
+  std::map<VerseId, size_t> index_of;
+  for (size_t i = 0; i < verses.size(); ++i)
+    index_of[{verses[i].book, verses[i].chapter, verses[i].verse}] = i;
+  std::vector<NoteRecord> notes;
+  int hashes = 0;
+  for (const auto& [id, text] : options.notes) {
+    auto it = index_of.find(id);
+    std::string label = "note for book " + std::to_string(id.book) + " chapter " +
+                        std::to_string(id.chapter) + " verse " + std::to_string(id.verse);
+    if (it == index_of.end()) {
+      *error = label + ": the text has no such verse";
+      return false;
+    }
+    if (FindInvalidUtf8(text) != std::string::npos) {
+      *error = label + ": bytes that are not UTF-8";
+      return false;
+    }
+    std::string ref = reference_of(it->second);
+    std::vector<std::string> paragraphs =
+        NoteParagraphs(text, "note " + ref, &report.replaced, &hashes);
+    if (paragraphs.empty()) continue;
+    NoteLayout layout = LayOutNote(paragraphs);
+    if (layout.cut) ++report.cut_notes;
+    notes.push_back({static_cast<int>(it->second) + 1, ref, std::move(layout.lines)});
+  }
+  if (hashes > 0)
+    report.warnings.push_back(std::to_string(hashes) +
+                              " \"#\" in notes became blanks (a \"#\" ends a note)");
+
+  // Interface texts.
+  std::vector<CompiledFile> interface_files;
+  if (!options.interface_dir.empty()) {
+    Progress(options, "compiling the interface texts of " + options.interface_dir);
+    if (!CompileInterfaceSources(options.interface_dir, &interface_files, &report.replaced,
+                                 &report.warnings, error))
+      return false;
+  }
+
+  // Everything is ready: write, then move in.
+  Staging staging;
+  if (!staging.Open(out_dir, error)) return false;
+  std::vector<std::pair<std::string, const std::string*>> outputs = {
+      {"QUORIN.VER", &ver}, {"QUORIN.DIC", &dic}, {"QUORIN.COD", &cod}};
+  std::string not_text, tab;
+  std::vector<std::string> stale;
+  if (!notes.empty()) {
+    WriteNotesPair(notes, static_cast<int>(verses.size()), &not_text, &tab);
+    outputs.push_back({"QUORIN.NOT", &not_text});
+    outputs.push_back({"QUORIN.TAB", &tab});
+  } else {
+    stale = {"QUORIN.NOT", "QUORIN.TAB"};
+  }
+  for (const CompiledFile& f : interface_files) outputs.push_back({f.name, &f.bytes});
+  Progress(options, "writing " + std::to_string(outputs.size()) + " files");
+  for (const auto& [name, bytes] : outputs) {
+    if (!staging.Write(name, *bytes, error)) return false;
+    report.files.push_back({name, bytes->size()});
+  }
+  if (!staging.Commit(stale, error)) return false;
+
+  report.books = static_cast<int>(s.books.size());
+  report.chapters = static_cast<int>(s.chapters.size());
+  report.verses = static_cast<int>(verses.size());
+  report.words = word_count;
+  report.tokens = static_cast<long>(tok.tokens.size());
+  for (int n = 1; n <= word_count; ++n) {
+    int len = WordCodeLength(n);
+    (len == 1   ? report.one_byte_words
+     : len == 2 ? report.two_byte_words
+                : report.three_byte_words)++;
+  }
+  report.banks = s.chapters.empty() ? 0 : s.chapters.back().bank + 1;
+  report.noted_verses = static_cast<int>(notes.size());
+  return true;
+}
+
+}  // namespace quorin::mk

@@ -1,0 +1,152 @@
+// Data builder: the plain sources — TSV verse files and book abbreviation tables.
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "tools/quorinmk/builder.h"
+
+#ifndef QUORINMK_SOURCE_DATA_DIR
+#define QUORINMK_SOURCE_DATA_DIR ""
+#endif
+#ifndef QUORINMK_INSTALLED_DATA_DIR
+#define QUORINMK_INSTALLED_DATA_DIR ""
+#endif
+
+namespace quorin::mk {
+namespace {
+
+bool ReadWholeFile(const std::string& path, std::string* bytes, std::string* error) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    *error = path + " is a directory";
+    return false;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    *error = "cannot open " + path;
+    return false;
+  }
+  std::ostringstream buf;
+  buf << in.rdbuf();
+  if (in.bad()) {
+    *error = "cannot read " + path;
+    return false;
+  }
+  *bytes = buf.str();
+  return true;
+}
+
+// A decimal field of at most 6 digits, blanks around it allowed.
+bool ParseNumber(std::string_view field, int* value) {
+  size_t b = field.find_first_not_of(' ');
+  size_t e = field.find_last_not_of(' ');
+  if (b == std::string_view::npos) return false;
+  field = field.substr(b, e - b + 1);
+  if (field.size() > 6) return false;
+  int v = 0;
+  for (char c : field) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + (c - '0');
+  }
+  *value = v;
+  return true;
+}
+
+}  // namespace
+
+bool ReadTsvFile(const std::string& path, std::vector<Verse>* verses, std::string* error) {
+  std::string bytes;
+  if (!ReadWholeFile(path, &bytes, error)) return false;
+  std::string_view all(bytes);
+  if (all.substr(0, 3) == "\xEF\xBB\xBF") all.remove_prefix(3);
+  size_t start = 0;
+  int line_no = 0;
+  static const char* const kColumnNames[] = {"book", "chapter", "verse"};
+  while (start < all.size()) {
+    ++line_no;
+    size_t end = all.find('\n', start);
+    if (end == std::string_view::npos) end = all.size();
+    std::string_view line = all.substr(start, end - start);
+    start = end + 1;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    auto fail = [&](const std::string& what) {
+      *error = path + ": line " + std::to_string(line_no) + ": " + what;
+      return false;
+    };
+    if (line.find_first_not_of(" \t") == std::string_view::npos) continue;
+    size_t bad = FindInvalidUtf8(line);
+    if (bad != std::string_view::npos)
+      return fail("bytes that are not UTF-8 (at byte " + std::to_string(bad + 1) + ")");
+    Verse v;
+    int* fields[] = {&v.book, &v.chapter, &v.verse};
+    size_t pos = 0;
+    for (int k = 0; k < 3; ++k) {
+      size_t tab = line.find('\t', pos);
+      if (tab == std::string_view::npos)
+        return fail("missing column: found " + std::to_string(k + 1) +
+                    " of the 4 columns book<TAB>chapter<TAB>verse<TAB>text");
+      if (!ParseNumber(line.substr(pos, tab - pos), fields[k]))
+        return fail(std::string(kColumnNames[k]) + " \"" +
+                    std::string(line.substr(pos, tab - pos)) + "\" is not a number");
+      pos = tab + 1;
+    }
+    v.text_utf8 = std::string(line.substr(pos));
+    v.source_line = line_no;
+    verses->push_back(std::move(v));
+  }
+  return true;
+}
+
+std::string SourceTreeDataDir() {
+  return QUORINMK_SOURCE_DATA_DIR;
+}
+std::string InstalledDataDir() {
+  return QUORINMK_INSTALLED_DATA_DIR;
+}
+
+std::string DefaultDataDir() {
+  std::error_code ec;
+  std::string tree = SourceTreeDataDir();
+  if (!tree.empty() && std::filesystem::is_directory(tree, ec)) return tree;
+  return InstalledDataDir();
+}
+
+std::string BookTablePath(const std::string& name_or_path, const std::string& data_dir) {
+  if (name_or_path == "fr" || name_or_path == "en")
+    return (std::filesystem::path(data_dir) / ("books-" + name_or_path + ".txt")).string();
+  return name_or_path;
+}
+
+bool LoadBookTable(const std::string& name_or_path, const std::string& data_dir,
+                   std::vector<std::string>* books, std::string* error) {
+  std::string path = BookTablePath(name_or_path, data_dir);
+  std::string bytes;
+  if (!ReadWholeFile(path, &bytes, error)) return false;
+  std::vector<std::string> lines;
+  std::istringstream in(bytes);
+  for (std::string line; std::getline(in, line);) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
+      line.pop_back();
+    size_t b = line.find_first_not_of(" \t");
+    lines.push_back(b == std::string::npos ? "" : line.substr(b));
+  }
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].empty()) {
+      *error = path + ": line " + std::to_string(i + 1) + " is empty (one abbreviation a line)";
+      return false;
+    }
+    if (FindInvalidUtf8(lines[i]) != std::string::npos) {
+      *error = path + ": line " + std::to_string(i + 1) + ": bytes that are not UTF-8";
+      return false;
+    }
+  }
+  if (lines.empty()) {
+    *error = path + " holds no abbreviation";
+    return false;
+  }
+  *books = std::move(lines);
+  return true;
+}
+
+}  // namespace quorin::mk

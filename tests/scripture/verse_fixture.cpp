@@ -102,6 +102,8 @@ void DataSetFixture::Write(const std::string& dir) const {
   std::string book_rows, chapter_rows, verse_words, cod;
   uint32_t chapter_no = 0, verse_no = 0;
   for (const FixtureBook& b : books) {
+    // The reader refuses such a verse file; tests of refused files write their own bytes.
+    if (b.chapters.empty()) throw std::runtime_error("book " + b.abbr + " has no chapter");
     book_rows.push_back(static_cast<char>(std::min<size_t>(b.abbr.size(), 3)));
     std::string abbr = b.abbr;
     abbr.resize(3, '\0');

@@ -14,15 +14,15 @@ namespace {
 TEST(TextPage, WritesWrapAndScrollInsideTheWindow) {
   TextPage p;
   p.SetWindow(3, 2, 6, 3);  // 4 columns, 2 rows
-  p.Write("abcdefgh");
+  p.Write("abcdefg");
   EXPECT_EQ(p.RowText(2).substr(2, 4), "abcd");
-  EXPECT_EQ(p.RowText(3).substr(2, 4), "efgh");
-  // Writing the last cell scrolled the window: the cursor is on a fresh last row.
+  EXPECT_EQ(p.RowText(3).substr(2, 4), "efg ");
+  // Writing the last cell scrolls the window at once: the cursor is on a fresh last row.
+  p.Write("h");
+  EXPECT_EQ(p.RowText(2).substr(2, 4), "efgh");
+  EXPECT_EQ(p.RowText(3).substr(2, 4), "    ");
   EXPECT_EQ(p.WhereX(), 1);
   EXPECT_EQ(p.WhereY(), 2);
-  p.Write("i");
-  EXPECT_EQ(p.RowText(2).substr(2, 4), "efgh");
-  EXPECT_EQ(p.RowText(3).substr(2, 4), "i   ");
   EXPECT_EQ(p.RowText(1), std::string(80, ' '));  // outside the window: untouched
 }
 
@@ -94,9 +94,9 @@ TEST_F(Areas, WindowGeometry) {
   EXPECT_EQ(r.scr.window.top, 12);
   EXPECT_EQ(r.scr.window.bottom, 13);
   CloseWindow(r.scr);
-  OpenWindow(r.scr, 20, 61, 0, "");
-  EXPECT_EQ(r.scr.window.left, 10);
-  EXPECT_EQ(r.scr.window.right, 70);
+  OpenWindow(r.scr, 20, 61, 0, "");  // (79 - 61) / 2 + 2 = 11
+  EXPECT_EQ(r.scr.window.left, 11);
+  EXPECT_EQ(r.scr.window.right, 71);
   EXPECT_EQ(r.scr.window.top, 3);
   EXPECT_EQ(r.scr.window.bottom, 22);
   CloseWindow(r.scr);
@@ -124,7 +124,8 @@ TEST_F(Areas, WindowDrawsItsFrameAndCloseGivesThePageBack) {
   EXPECT_EQ(p.At(w.right + 1, w.bottom + 1).ch, 188);
   EXPECT_EQ(p.At(w.left - 2, w.top).ch, ' ');  // the margin
   EXPECT_EQ(p.At(w.left - 2, w.top).attr, kAttrWindow);
-  EXPECT_EQ(test::RowText(p, w.top - 1).substr(w.left - 2), "╔═ Titre ══╗");
+  // The title starts at column 10 / 2 - 5 / 2 + 2 = 5 of the outer rectangle.
+  EXPECT_EQ(test::RowText(p, w.top - 1).substr(w.left - 2), "╔══ Titre ═╗");
   EXPECT_EQ(p.At(w.left, w.top).ch, 'i');
 
   CloseWindow(r.scr);
@@ -194,10 +195,13 @@ TEST_F(Areas, DoubleSpacesBetweenMenuWordsRecordTheSameWords) {
 TEST_F(Areas, BottomLineFieldsFollowTheColons) {
   DrawBottomLine(r.scr);
   const std::string m2 = r.Msg("M2");
-  ASSERT_EQ(r.scr.bottom_fields.size(), 3u);
+  // Two columns after each colon, and one more field after the text's end.
+  ASSERT_EQ(r.scr.bottom_fields.size(), 4u);
   EXPECT_EQ(r.scr.bottom_fields[0], static_cast<int>(m2.find(':')) + 3);
+  EXPECT_EQ(r.scr.bottom_fields[2], static_cast<int>(m2.rfind(':')) + 3);
+  EXPECT_EQ(r.scr.bottom_fields[3], static_cast<int>(m2.size()) + 2);
   ShowCurrentReference(r.scr, "GEN  1:  1");
-  EXPECT_EQ(test::RowText(pf.Page(), 25).substr(r.scr.bottom_fields[0] - 1, 10), "GEN  1:  1");
+  EXPECT_EQ(pf.Page().RowText(25).substr(r.scr.bottom_fields[0] - 1, 10), "GEN  1:  1");
   EXPECT_EQ(r.scr.area, ScreenArea::kMain);
 }
 

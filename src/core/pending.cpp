@@ -43,23 +43,6 @@ bool CheckListIO(Reader&) { return true; }
 void NotesMenu(Reader&) {}
 void ShowVerseNote(Reader&, uint8_t, bool) {}
 
-// screen
-void MouseShow(Screen&) {}
-void MouseHide(Screen&) {}
-MouseReading MouseStatus(Screen&) { return {}; }
-uint8_t WaitKeyOrClick(Screen& s, char, bool) { return static_cast<uint8_t>(s.pf.ReadKey()); }
-uint8_t MenuClick(Screen&, char, int, int, int) { return ' '; }
-uint8_t EditLine(Screen&, std::string& result, int, const std::string& d, const std::string&) {
-  result = d;
-  return 27;
-}
-uint8_t FoldChar(uint8_t c) { return c; }
-std::string FoldText(std::string_view t) { return std::string(t.substr(0, 23)); }
-void NormaliseFileName(std::string&, const std::string&) {}
-bool HasWildcard(const std::string&) { return false; }
-uint8_t SelectFile(Screen&, std::string&) { return 27; }
-void ShowHelp(Screen&, char, const std::string&) {}
-
 // core
 void MainCommandLoop(Reader& r) {
   for (;;) {

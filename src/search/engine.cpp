@@ -234,8 +234,10 @@ class CodeScan {
       RefreshReference(r_);
       if (StartsACode(match_start)) TestVerse();
     }
-    VerseAtCodeOffset(r_, scan);
-    RefreshReference(r_);
+    if (!s.stop) {  // the range passed or Esc: the search ends where the scan stands
+      VerseAtCodeOffset(r_, scan);
+      RefreshReference(r_);
+    }
   }
 
  private:

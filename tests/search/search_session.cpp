@@ -1,0 +1,156 @@
+// Search session helpers: the watched platform, the data set and the run.
+#include "search/search_session.h"
+
+#include <algorithm>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "core/startup.h"
+#include "platform/cp437.h"
+#include "platform/scramble.h"
+#include "search/expression.h"
+
+namespace quorin::test {
+
+std::vector<std::pair<std::string, std::string>> SearchMessages() {
+  auto m = BasicMessages();
+  const std::vector<std::pair<std::string, std::string>> search = {
+      {"MEXT", "EOXPMC"},
+      {"MEXF", "EOXNMF"},
+      {"M63", "Mot absent du dictionnaire"},
+      {"M64", "Recherche en cours"},
+      {"M65", "Trouvé : "},
+      {"M66", " occ., "},
+      {"M67", " vers., "},
+      {"M68", "Fin de recherche"},
+      {"M69", "Expression"},
+      {"M70", "Cherche "},
+      {"M71", "Expression invalide"},
+      {"M72", "Unité"},
+      {"M73", "Recherche"},
+      {"M74", "E I S P F, R A L C : "},
+      {"M74B", "de "},
+      {"M75", "à "},
+      {"M76", "unité "},
+      {"M77", "liste "},
+      {"M78", "oui"},
+      {"M79", "non"},
+      {"M85", " reste "},
+      {"M86", " s)"},
+      {"MMRT", "EISPFRALC$"},
+      {"MMRF", "EISPFRALC$"},
+  };
+  m.insert(m.end(), search.begin(), search.end());
+  return m;
+}
+
+bool WatchedPlatform::KeyPressed() {
+  if (jump_armed_) {
+    AdvanceMs(jump_ms);
+    jump_armed_ = false;
+  }
+  std::string row = RowText(Page(), 24);
+  if (status_rows.empty() || status_rows.back() != row) status_rows.push_back(row);
+  return ScriptedPlatform::KeyPressed();
+}
+
+uint8_t WatchedPlatform::ReadKey() {
+  Seen seen{RowText(Page(), 24), Page().RowText(25), ScreenText(Page())};
+  uint8_t k = ScriptedPlatform::ReadKey();
+  if (k == 0) before_extended.push_back(std::move(seen));
+  if (jump_ms > 0 && previous_ == 0 && k >= 63 && k <= 68) jump_armed_ = true;
+  previous_ = k;
+  return k;
+}
+
+SearchRun::SearchRun(const std::vector<mk::Verse>& verses, std::vector<std::string> books) : r(pf) {
+  mk::BuildOptions options;
+  options.books = std::move(books);
+  std::string error;
+  if (!mk::BuildDataSet(verses, options, dir.path(), &error))
+    ADD_FAILURE() << "building the data set: " << error;
+  WriteMessageFile(dir / "QUORIN.MES", SearchMessages());
+}
+
+void SearchRun::Run(const std::string& keys) {
+  pf.Keys("<Wait 10000>" + keys);  // after start-up, which reads keys of its own
+  EXPECT_THROW(RunQuorin(r), ScriptEnded);
+}
+
+std::string SearchRun::BottomReference() {
+  return test::BottomReference(pf.Page().RowText(25));
+}
+
+std::vector<int> SearchRun::ToneTail(size_t n) const {
+  std::vector<int> out;
+  for (size_t i = pf.tones.size() > n ? pf.tones.size() - n : 0; i < pf.tones.size(); ++i)
+    out.push_back(pf.tones[i].hz);
+  return out;
+}
+
+long SearchRun::ToneCount(int hz) const {
+  return std::count_if(pf.tones.begin(), pf.tones.end(),
+                       [hz](const ScriptedPlatform::ToneEvent& t) { return t.hz == hz; });
+}
+
+std::vector<std::string> SearchRun::DictionaryWords() const {
+  std::string text = ReadFile(dir / "QUORIN.DIC");
+  std::vector<std::string> words;
+  size_t from = 0;
+  while (from < text.size()) {
+    size_t end = text.find("\r\n", from);
+    if (end == std::string::npos) end = text.size();
+    words.push_back(text.substr(from, end - from));
+    from = end + 2;
+  }
+  return words;
+}
+
+std::string Expression(const std::string& e) {
+  return "RE" + e + "<Enter><Esc>";
+}
+
+bool CompileExpression(Reader& r, const std::string& e) {
+  r.search.expression = Utf8ToCp437(e);
+  return ParseSearchExpression(r);
+}
+
+std::string BottomReference(const std::string& row25) {
+  std::string ref = row25.size() > 5 ? row25.substr(5, 10) : "";
+  while (!ref.empty() && ref.back() == ' ') ref.pop_back();
+  return ref;
+}
+
+std::string RowOf(const std::string& screen, int n) {
+  std::istringstream in(screen);
+  std::string line;
+  for (int i = 0; i < n && std::getline(in, line); ++i) {
+  }
+  return line;
+}
+
+std::string MaskedWordCode(uint32_t n) {
+  std::string code;
+  auto put = [&](uint32_t b) {
+    code.push_back(static_cast<char>(ScrambleByte(static_cast<uint8_t>(b))));
+  };
+  if (n <= 64) {
+    put(n + 151);
+  } else if (n <= 10047) {
+    put(216 + (n - 65) / 256);
+    put((n - 65) % 256);
+  } else {
+    put(255);
+    put((n - 10048) / 256);
+    put((n - 10048) % 256);
+  }
+  return code;
+}
+
+uint32_t WordNumber(const std::vector<std::string>& words, const std::string& w) {
+  auto it = std::find(words.begin(), words.end(), w);
+  return it == words.end() ? 0 : static_cast<uint32_t>(it - words.begin() + 1);
+}
+
+}  // namespace quorin::test

@@ -1,0 +1,182 @@
+// Searches typed into the whole program: the function keys, the search menu and what
+// the status line, the verse window and the speaker report.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "search/search_session.h"
+
+namespace quorin::test {
+namespace {
+
+std::vector<mk::Verse> Genesis() {
+  return {
+      {1, 1, 1, "Au commencement, Dieu créa les cieux et la terre."},
+      {1, 1, 2, "La terre était informe et vide: il y avait des ténèbres."},
+      {1, 1, 3, "Dieu dit: Que la lumière soit! Et la lumière fut."},
+      {1, 1, 4, "Dieu vit que la lumière était bonne."},
+      {1, 1, 5, "Dieu appela la lumière jour."},
+      {1, 2, 1, "Ainsi furent achevés les cieux et la terre."},
+      {1, 2, 2, "Dieu acheva au septième jour son oeuvre."},
+      {1, 2, 3, "Dieu bénit le septième jour."},
+      {2, 1, 1, "Voici les noms des fils d'Israël."},
+      {2, 1, 2, "Ruben, Siméon, Lévi et Juda."},
+      {2, 1, 3, "Il leur donna de l'eau vive."},
+  };
+}
+
+// Keys typed after a pause arrive once the search before them is over; keys typed at once
+// reach the running search.
+const std::string kPause = "<Wait 5000>";
+
+const std::vector<int> kFoundTune = {220, 440, 220, 0};
+const std::vector<int> kEndTune = {440, 220, 440, 0};
+
+TEST(SearchSession, F5ShowsTheFirstVerseFoundWithTheCountsAndTheFoundTune) {
+  SearchRun s(Genesis());
+  s.Run(Expression("/lumière/") + "<F5>");
+  EXPECT_EQ(s.Row(24), "Trouvé : 1 vers.,    0 min  0");
+  EXPECT_EQ(s.Row(2), "GEN  1:  1  Au commencement, Dieu créa les cieux et la terre.");
+  EXPECT_EQ(s.Row(3), "");
+  EXPECT_EQ(s.Row(4), "GEN  1:  3  Dieu dit : Que la lumière soit ! Et la lumière fut.");
+  EXPECT_EQ(s.BottomReference(), "GEN  1:  3");
+  EXPECT_EQ(s.ToneTail(4), kFoundTune);
+}
+
+TEST(SearchSession, F6GoesOnAfterTheVerseFoundUntilTheEndReport) {
+  SearchRun s(Genesis());
+  s.Run(Expression("CPTE /lumière/") + "<F5>" + kPause + "<F6>" + kPause + "<F6>" + kPause +
+        "<F6>");
+  // What each search left, seen when the next key was read.
+  ASSERT_EQ(s.pf.before_extended.size(), 4u);
+  EXPECT_EQ(BottomReference(s.pf.before_extended[1].bottom), "GEN  1:  3");
+  EXPECT_EQ(s.pf.before_extended[2].status, "Trouvé : 2 occ., 2 vers.,    0 min  0");
+  EXPECT_EQ(BottomReference(s.pf.before_extended[2].bottom), "GEN  1:  4");
+  EXPECT_EQ(BottomReference(s.pf.before_extended[3].bottom), "GEN  1:  5");
+  EXPECT_EQ(s.Row(24), "Fin de recherche, 3 occ., 3 vers.,    0 min  0");
+  EXPECT_EQ(s.ToneTail(4), kEndTune);
+  // Nothing more up to the end of the text: its last verse is shown and becomes current.
+  EXPECT_EQ(s.Row(6), "GEN  1:  4  Dieu vit que la lumière était bonne.");
+  EXPECT_EQ(s.Row(8), "GEN  1:  5  Dieu appela la lumière jour.");
+  EXPECT_EQ(s.Row(10), "EXO  1:  3  Il leur donna de l'eau vive.");
+  EXPECT_EQ(s.BottomReference(), "EXO  1:  3");
+}
+
+TEST(SearchSession, UnitScanCountsEveryOccurrenceOfTheCountedTerm) {
+  SearchRun s(Genesis());
+  s.Run(Expression("CPTE /lumière/") + "<F9>" + kPause + "<F10>" + kPause + "<F10>" + kPause +
+        "<F10>");
+  ASSERT_EQ(s.pf.before_extended.size(), 4u);
+  EXPECT_EQ(s.pf.before_extended[1].status, "Trouvé : 2 occ., 1 vers.,    0 min  0");
+  EXPECT_EQ(BottomReference(s.pf.before_extended[1].bottom), "GEN  1:  3");
+  EXPECT_EQ(s.Row(24), "Fin de recherche, 4 occ., 3 vers.,    0 min  0");
+}
+
+TEST(SearchSession, CodeScanChecksTheFirstTermWithItsTypedSpacing) {
+  struct Case {
+    const char* expression;
+    const char* status;
+  };
+  // Each pair has the same codes in the text; only the typed spacing tells them apart.
+  const Case cases[] = {
+      {"/l'eau vive/", "Trouvé : 1 vers.,    0 min  0"},
+      {"/l' eau vive/", "Fin de recherche,    0 min  0"},
+      {"/Dieu dit :/", "Trouvé : 1 vers.,    0 min  0"},
+      {"/Dieu dit:/", "Fin de recherche,    0 min  0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expression);
+    SearchRun s(Genesis());
+    s.Run(Expression(c.expression) + "<F5>");
+    EXPECT_EQ(s.Row(24), c.status);
+  }
+}
+
+TEST(SearchSession, AFirstWordMissingFromTheDictionaryEndsTheSearch) {
+  for (const char* e : {"/licorne/", "MAJ /dieu/"}) {
+    SCOPED_TRACE(e);
+    SearchRun s(Genesis());
+    std::vector<std::string> notices;
+    s.pf.on_delay = [&](int ms) {
+      if (ms == 2000) notices.push_back(s.Row(24));
+    };
+    s.Run(Expression(e) + "<F5>");
+    EXPECT_EQ(notices, std::vector<std::string>{"Mot absent du dictionnaire"});
+    EXPECT_EQ(s.pf.BeepCount(), 1);
+    // The notice's two seconds count in the time.
+    EXPECT_EQ(s.Row(24), "Fin de recherche,    0 min  2");
+    EXPECT_EQ(s.ToneTail(4), kEndTune);
+  }
+}
+
+TEST(SearchSession, AnExpressionThatDoesNotCompileIsReported) {
+  SearchRun s(Genesis());
+  std::vector<std::string> notices;
+  s.pf.on_delay = [&](int ms) {
+    if (ms == 2000) notices.push_back(s.Row(24));
+  };
+  std::string sixteen;
+  for (char c = 'a'; c < 'a' + 16; ++c) sixteen += std::string("/") + c + "/";
+  s.Run(Expression("/a/ Z /b/") + Expression(sixteen) + Expression("/a/ OU /b/"));
+  EXPECT_EQ(notices, (std::vector<std::string>{"Expression invalide", "Expression invalide"}));
+  EXPECT_EQ(s.Row(24), "Cherche /a/ OU /b/");
+}
+
+TEST(SearchSession, AUnitOfThreeVersesIsShownWhole) {
+  SearchRun s(Genesis());
+  // Units GEN 1:1-3, 1:4-2:1, 2:2-EXO 1:1: the third holds the word.
+  s.Run("RP3<Enter><Esc>" + Expression("/septième/") + "<F9>");
+  EXPECT_EQ(s.Row(24), "Trouvé : 1 vers.,    0 min  0");
+  EXPECT_EQ(s.Row(4), "GEN  2:  2  Dieu acheva au septième jour son oeuvre.");
+  EXPECT_EQ(s.Row(5), "GEN  2:  3  Dieu bénit le septième jour.");
+  EXPECT_EQ(s.Row(6), "EXO  1:  1  Voici les noms des fils d'Israël.");
+  EXPECT_EQ(s.Row(7), "");
+  EXPECT_EQ(s.BottomReference(), "EXO  1:  1");
+}
+
+TEST(SearchSession, AChapterUnitShowsTheChaptersLastVerse) {
+  SearchRun s(Genesis());
+  s.Run("RPC<Enter><Esc>" + Expression("/lumière/") + "<F9>" + kPause + "<F10>");
+  ASSERT_EQ(s.pf.before_extended.size(), 2u);
+  const Seen& found = s.pf.before_extended[1];
+  EXPECT_EQ(found.status, "Trouvé : 1 vers.,    0 min  0");
+  EXPECT_EQ(RowOf(found.screen, 4), "GEN  1:  5  Dieu appela la lumière jour.");
+  EXPECT_EQ(RowOf(found.screen, 5), "");
+  EXPECT_EQ(BottomReference(found.bottom), "GEN  1:  5");
+  // The next chapter unit begins after it.
+  EXPECT_EQ(s.Row(24), "Fin de recherche, 1 vers.,    0 min  0");
+}
+
+TEST(SearchSession, WithoutTermsOrRangeTheSearchKeysDoNothing) {
+  SearchRun s(Genesis());
+  s.Run("<F5><F6><F9><F10>" + Expression("[rien que des mots]") + "<F5><F6><F9><F10>");
+  EXPECT_EQ(s.Row(24), "Cherche [rien que des mots]");
+  EXPECT_EQ(s.Row(3), "");
+  EXPECT_TRUE(s.pf.tones.empty());
+  EXPECT_EQ(std::count(s.pf.status_rows.begin(), s.pf.status_rows.end(), "Recherche en cours"), 0);
+
+  // An empty end of the range, in the state the run left: nothing happens either.
+  ASSERT_TRUE(CompileExpression(s.r, "/lumière/"));
+  const std::string before = s.Screen();
+  s.r.search.end_reference.clear();
+  for (char mode : {'R', 'A', 'L', 'C'}) RunSearch(s.r, mode);
+  EXPECT_EQ(s.Screen(), before);
+  EXPECT_TRUE(s.pf.tones.empty());
+}
+
+TEST(SearchSession, EscEndsTheSearchWithTheEndReport) {
+  for (const char* key : {"<F5>", "<F9>"}) {
+    SCOPED_TRACE(key);
+    SearchRun s(Genesis());
+    s.Run(Expression("/lumière/") + key + "<Esc>");
+    EXPECT_EQ(s.Row(24), "Fin de recherche,    0 min  0");
+    EXPECT_EQ(s.ToneTail(4), kEndTune);
+    EXPECT_EQ(s.ToneCount(220), 1);  // the end tune's, no found tune
+  }
+}
+
+}  // namespace
+}  // namespace quorin::test

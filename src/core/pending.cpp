@@ -28,16 +28,8 @@ namespace quorin {
 // scripture
 std::string ParseReference(Reader&, const std::string&) { return ""; }
 std::string AskReference(Reader&, const std::string&) { return ""; }
-void PrintText(Reader&, const std::string&) {}
-bool PrinterReady(Reader&) { return true; }
 
 // search
-
-// lists
-void ListMenu(Reader&) {}
-void ChooseListFile(Reader&) {}
-void AddCurrentReference(Reader&) {}
-bool CheckListIO(Reader&) { return true; }
 
 // notes
 void NotesMenu(Reader&) {}

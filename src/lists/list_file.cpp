@@ -1,0 +1,227 @@
+// Reference list file: choosing and opening the one list, appending the current reference,
+// saving, and removing a reference by rewriting the list through a complete copy.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "core/reader.h"
+#include "lists/list_file.h"
+#include "lists/reference_list.h"
+#include "platform/host_files.h"
+#include "platform/text_file.h"
+#include "screen/areas.h"
+#include "screen/file_selector.h"
+#include "screen/line_editor.h"
+#include "scripture/reference_parser.h"
+
+namespace quorin {
+namespace {
+
+constexpr uint8_t kEnter = 13;
+constexpr uint8_t kEsc = 27;
+constexpr const char* kCopyName = "tmp.$$$";
+constexpr size_t kMaxLine = 255;
+
+// The name and extension, without drive or directories.
+std::string FileNamePart(const std::string& name) {
+  const size_t cut = name.find_last_of("\\/:");
+  return cut == std::string::npos ? name : name.substr(cut + 1);
+}
+
+// A name chosen in the selector comes back as a full path; a file of the current directory
+// keeps only its own name, so that it fits the name field when asked again.
+std::string ShortenChosenName(const std::string& full) {
+  std::error_code ec;
+  const std::filesystem::path cwd = std::filesystem::current_path(ec);
+  const std::filesystem::path chosen(full);
+  if (!ec && chosen.has_parent_path() && chosen.parent_path() == cwd)
+    return chosen.filename().string();
+  return full;
+}
+
+std::string AbsoluteHostPath(Reader& r, const std::string& name) {
+  const std::string host = HostPath(name, r.pf.dos_root);
+  std::error_code ec;
+  std::filesystem::path abs = std::filesystem::absolute(host, ec);
+  return ec ? host : abs.lexically_normal().string();
+}
+
+// Unbuffered, so that nothing waits in memory: every added line reaches the file (or
+// fails) at once, and a failed line can be taken back whole.
+std::FILE* OpenForAppend(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "ab");
+  if (f != nullptr) std::setvbuf(f, nullptr, _IONBF, 0);
+  return f;
+}
+
+bool SyncDirectoryOf(const std::string& path) {
+  const std::filesystem::path dir = std::filesystem::path(path).parent_path();
+  const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return false;
+  const bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+
+// The copy of the list without the lines that name `answer`, written beside the list and
+// renamed over it only once it is complete and on the disk: whatever fails, either the old
+// list or the new one is there, whole. Lines that name no verse are kept.
+bool RewriteWithout(Reader& r, const std::string& answer) {
+  const std::string& path = r.list.path;
+  const std::filesystem::path dir = std::filesystem::path(path).parent_path();
+  const std::string copy = (dir / kCopyName).string();
+
+  TextFileReader in;
+  if (!in.Open(path)) return false;
+  std::FILE* out = std::fopen(copy.c_str(), "wb");
+  if (out == nullptr) return false;
+  bool ok = true;
+  std::string line;
+  while (ok && in.ReadLine(line, kMaxLine)) {
+    const std::string ref = ParseReference(r, line);
+    if (r.scripture.reference_valid && ref == answer) continue;
+    line += "\r\n";
+    ok = std::fwrite(line.data(), 1, line.size(), out) == line.size();
+  }
+  in.Close();
+  ok = ok && std::fflush(out) == 0 && ::fsync(::fileno(out)) == 0;
+  ok = std::fclose(out) == 0 && ok;
+  ok = ok && std::rename(copy.c_str(), path.c_str()) == 0;
+  if (!ok) {
+    std::remove(copy.c_str());
+    return false;
+  }
+  SyncDirectoryOf(path);
+  return true;
+}
+
+}  // namespace
+
+uint8_t AskListFileName(Reader& r, const std::string& prompt, const std::string& default_name,
+                        std::string& name) {
+  std::string def = default_name;
+  uint8_t key;
+  do {
+    ShowStatus(r.scr, prompt, false);
+    // A longer name (a path from the selector) would not fit the field.
+    if (def.size() > static_cast<size_t>(kListNameLength)) def.clear();
+    key = EditLine(r.scr, name, kListNameLength, def, kNameEditOptions);
+    NormaliseFileName(name, kListExtension);
+    if (key != kEsc && HasWildcard(name)) {
+      key = SelectFile(r.scr, name);
+      if (key == kEnter) name = ShortenChosenName(name);
+    }
+    def = name;
+  } while (key != kEnter && key != kEsc);
+  ClearStatus(r.scr, 0);
+  return key;
+}
+
+void CloseListFile(Reader& r) {
+  if (r.list.file == nullptr) return;
+  std::fflush(r.list.file);
+  std::fclose(r.list.file);
+  r.list.file = nullptr;
+}
+
+bool ReopenListForAppend(Reader& r) {
+  CloseListFile(r);
+  r.list.file = r.list.open ? OpenForAppend(r.list.path) : nullptr;
+  r.list.last_io_failed = r.list.file == nullptr;
+  return !r.list.last_io_failed;
+}
+
+bool CheckListIO(Reader& r) {
+  if (!r.list.last_io_failed) return true;
+  r.list.last_io_failed = false;
+  ShowStatusTimed(r.scr, r.Msg("M51"), 2000, true);
+  return false;
+}
+
+void ChooseListFile(Reader& r) {
+  std::string name;
+  const uint8_t key = AskListFileName(r, r.Msg("M52"), r.list.name, name);
+  if (!name.empty() && key != kEsc) {
+    ReferenceList& list = r.list;
+    if (list.open) {
+      CloseListFile(r);
+      list.open = false;
+    }
+    ShowStatus(r.scr, r.Msg("M12") + name + " ", true);
+    const std::string path = AbsoluteHostPath(r, name);
+    const bool existing = IsPlainFile(path);
+    std::FILE* f = existing ? OpenForAppend(path) : nullptr;
+    if (f == nullptr) {
+      r.page().Write(r.Msg("M79"));
+      // A file that is there but refuses appending is never created afresh over itself.
+      if (!existing) f = OpenForAppend(path);
+    }
+    r.page().Write(" " + r.Msg("M54"));
+    ClearStatus(r.scr, 2000);
+    list.last_io_failed = f == nullptr;
+    if (f != nullptr) {
+      list.file = f;
+      list.path = path;
+      list.name = name;
+      list.open = true;
+      WriteBottomField(r.scr, kNameField, FileNamePart(name), kNameFieldWidth);
+    }
+  }
+  ClearStatus(r.scr, 0);
+}
+
+void AddCurrentReference(Reader& r) {
+  if (!r.list.open) ChooseListFile(r);
+  if (!r.list.open) {
+    // Cancelled: a collecting search must not ask again at every hit.
+    r.search.collect = false;
+    return;
+  }
+  if (r.list.file == nullptr) ReopenListForAppend(r);
+  const std::string ref = r.scripture.current_reference;
+  if (std::FILE* f = r.list.file) {
+    struct stat st;
+    const bool sized = ::fstat(::fileno(f), &st) == 0;
+    const std::string line = ref + "\r\n";
+    const bool ok = std::fwrite(line.data(), 1, line.size(), f) == line.size();
+    if (!ok) {
+      // A line cut short by a full disk would run into the next one: take it back.
+      if (sized && ::ftruncate(::fileno(f), st.st_size) == 0) std::fseek(f, 0, SEEK_END);
+      std::clearerr(f);
+    }
+    r.list.last_io_failed = !ok;
+  }
+  if (CheckListIO(r)) WriteBottomField(r.scr, kAddedField, ref, kAddedFieldWidth);
+  SelectArea(r.scr, ScreenArea::kMain);
+}
+
+void SaveList(Reader& r) {
+  std::FILE* f = r.list.open ? r.list.file : nullptr;
+  r.list.last_io_failed = f == nullptr || std::fflush(f) != 0 || ::fsync(::fileno(f)) != 0;
+  if (!CheckListIO(r)) return;
+  WriteBottomField(r.scr, kAddedField, "", kAddedFieldClearWidth);
+  SelectArea(r.scr, ScreenArea::kMain);
+}
+
+void RemoveReference(Reader& r) {
+  if (!r.list.open) ChooseListFile(r);
+  if (!r.list.open)
+    r.list.last_io_failed = true;
+  else if (r.list.file == nullptr)
+    ReopenListForAppend(r);
+  if (!CheckListIO(r)) return;
+  const std::string answer = AskReference(r, "");
+  if (answer.empty()) return;
+  CloseListFile(r);
+  const bool rewritten = RewriteWithout(r, answer);
+  ReopenListForAppend(r);
+  if (!rewritten) r.list.last_io_failed = true;
+  CheckListIO(r);
+}
+
+}  // namespace quorin

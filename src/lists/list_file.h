@@ -1,0 +1,38 @@
+// Reference list file: the open list's file operations and the commands of the list menu,
+// shared by the files of this folder.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace quorin {
+struct Reader;
+
+inline constexpr char kListExtension[] = "IND";
+inline constexpr int kListNameLength = 30;
+inline constexpr const char* kNameEditOptions = "/u/r /a-/m";
+// Bottom-line fields: the list's name and extension, and the reference added last.
+inline constexpr int kNameField = 2;
+inline constexpr int kNameFieldWidth = 12;
+inline constexpr int kAddedField = 3;
+inline constexpr int kAddedFieldWidth = 10;
+inline constexpr int kAddedFieldClearWidth = 11;
+
+// Asks for a list file name after the prompt, completes it with the list extension and
+// offers the file selector for a name that calls for a choice; repeats until Enter or Esc.
+// Gives that key; name holds the answer.
+uint8_t AskListFileName(Reader& r, const std::string& prompt, const std::string& default_name,
+                        std::string& name);
+// Closes the list file, written out first; the list stays named and open.
+void CloseListFile(Reader& r);
+// Opens the list file again for appending (after a read or a rewrite); records the outcome
+// for CheckListIO.
+bool ReopenListForAppend(Reader& r);
+
+// The menu commands: save, show/print/write, remove a reference, delete a list file.
+void SaveList(Reader& r);
+void ShowList(Reader& r);
+void RemoveReference(Reader& r);
+void DeleteListFile(Reader& r);
+
+}  // namespace quorin

@@ -1,0 +1,235 @@
+// List output: a reference list shown on the screen, printed or written to a text file,
+// as bare references seven to a line or with the text of every verse.
+#include <cstdio>
+#include <string>
+
+#include "core/reader.h"
+#include "lists/list_file.h"
+#include "lists/reference_list.h"
+#include "platform/host_files.h"
+#include "platform/text_file.h"
+#include "screen/areas.h"
+#include "screen/hotkeys.h"
+#include "scripture/display.h"
+#include "scripture/position.h"
+#include "scripture/printing.h"
+#include "scripture/reference.h"
+#include "scripture/reference_parser.h"
+
+namespace quorin {
+namespace {
+
+constexpr uint8_t kEnter = 13, kEsc = 27, kBackspace = 8;
+constexpr uint8_t kHomeScan = 71;
+constexpr size_t kMaxLine = 255;
+constexpr size_t kMaxOutputName = 79;
+constexpr int kVersesPerPause = 5;
+constexpr int kReferencesPerPause = 140;
+constexpr int kReferencesPerLine = 7;
+constexpr char kFormFeed = 12;
+
+// Reads a file name typed after the prompt, echoed as it is typed; Backspace takes back a
+// character. False when Esc cancels. The echo keeps to the prompt's row, showing the end
+// of a name too long for it.
+bool ReadTypedName(Reader& r, std::string& name) {
+  TextPage& page = r.page();
+  const int x0 = page.WhereX(), y0 = page.WhereY();
+  const size_t shown = x0 < kScreenCols ? static_cast<size_t>(kScreenCols - x0) : 0;
+  name.clear();
+  for (;;) {
+    page.GotoXY(x0, y0);
+    const std::string tail = name.size() > shown ? name.substr(name.size() - shown) : name;
+    page.Write(tail + std::string(shown - tail.size(), ' '));
+    page.GotoXY(x0 + static_cast<int>(tail.size()), y0);
+    const uint8_t k = r.pf.ReadKey();
+    if (k == kEnter) return true;
+    if (k == kEsc) return false;
+    if (k == 0) {
+      r.pf.ReadKey();  // an extended key means nothing here
+    } else if (k == kBackspace) {
+      if (!name.empty()) name.pop_back();
+    } else if (k >= 32 && name.size() < kMaxOutputName) {
+      name.push_back(static_cast<char>(k));
+    }
+  }
+}
+
+enum class Pause { kGoOn, kStop, kRestart };
+
+// The pause of long listings on the screen: Esc stops, Home starts the list again.
+Pause AskToGoOn(Reader& r) {
+  const uint8_t k = AskOnStatusLine(r.scr, r.Msg("M59"), "", 0, false);
+  if (k == kEsc) return Pause::kStop;
+  if (k == 0 && r.pf.ReadKey() == kHomeScan) return Pause::kRestart;
+  return Pause::kGoOn;
+}
+
+class Listing {
+ public:
+  Listing(Reader& r, char destination, bool with_text)
+      : r_(r), dest_(destination), with_text_(with_text) {}
+
+  // Lists every line; false when the user stopped it.
+  bool Run(TextFileReader& list) {
+    verses_ = columns_ = 0;
+    std::string line;
+    while (list.ReadLine(line, kMaxLine)) {
+      bool stop_after = false;
+      if (dest_ == 'I' && r_.pf.KeyPressed()) {
+        r_.pf.ReadKey();
+        stop_after = r_.pf.ReadKey() == kEsc;
+      }
+      const Pause p = with_text_ ? Verse(line) : Reference(line);
+      if (p == Pause::kStop) return false;
+      if (p == Pause::kRestart) {
+        if (!list.Rewind()) return false;
+        verses_ = columns_ = 0;
+        continue;
+      }
+      // Esc typed while a line printed stops the whole job, as it would a single text.
+      if (stop_after || (dest_ == 'I' && r_.scripture.print_stop_key == kEsc)) return false;
+    }
+    return true;
+  }
+
+  // The end of the output: a line break, or CR LF to the printer.
+  void EndLine() {
+    switch (dest_) {
+      case 'E':
+        r_.page().WriteLn();
+        break;
+      case 'F':
+        std::fputs("\r\n", r_.scripture.output_file);
+        break;
+      default:
+        PrintText(r_, "\r\n");
+        break;
+    }
+  }
+
+ private:
+  Pause Verse(const std::string& line) {
+    const std::string ref = ParseReference(r_, line);
+    ParseFixedReference(r_, ref);
+    NormalizePosition(r_);
+    ShowVerse(r_, dest_);
+    ++verses_;
+    if (dest_ != 'E' || verses_ % kVersesPerPause != 0) return Pause::kGoOn;
+    const Pause p = AskToGoOn(r_);
+    if (p == Pause::kGoOn) r_.page().WriteLn();
+    return p;
+  }
+
+  Pause Reference(const std::string& line) {
+    switch (dest_) {
+      case 'E': {
+        r_.page().Write(line + " ");
+        ++verses_;
+        if (verses_ % kReferencesPerPause == 0) {
+          const Pause p = AskToGoOn(r_);
+          if (p != Pause::kGoOn) return p;
+        }
+        break;
+      }
+      case 'F':
+        std::fputs((line + "   ").c_str(), r_.scripture.output_file);
+        break;
+      default:
+        PrintText(r_, line + "    ");
+        break;
+    }
+    if (++columns_ % kReferencesPerLine == 0) EndLine();
+    return Pause::kGoOn;
+  }
+
+  Reader& r_;
+  const char dest_;
+  const bool with_text_;
+  int verses_ = 0;
+  int columns_ = 0;
+};
+
+// Opens the list for reading from its first line, the append file closed first.
+bool OpenForReading(Reader& r, TextFileReader& in) {
+  CloseListFile(r);
+  const bool ok = r.list.open && in.Open(r.list.path);
+  r.list.last_io_failed = !ok;
+  return ok;
+}
+
+}  // namespace
+
+void ShowList(Reader& r) {
+  r.scripture.print_stop_key = 0;
+  if (!r.list.open) ChooseListFile(r);
+  TextFileReader in;
+  if (!OpenForReading(r, in)) {
+    CheckListIO(r);
+    if (r.list.open) ReopenListForAppend(r);
+    return;
+  }
+
+  auto ask = [&](const char* question, const char* keys_code, const char* meanings_code,
+                 int pause_ms) -> uint8_t {
+    const std::string keys = r.Msg(keys_code);
+    const uint8_t k =
+        AskOnStatusLine(r.scr, r.Msg(question), keys + static_cast<char>(kEsc), pause_ms, true);
+    return k == kEsc ? kEsc : TranslateKey(k, keys, r.Msg(meanings_code));
+  };
+  const uint8_t content = ask("M57", "M57T", "M57F", 300);
+  const uint8_t dest = content == kEsc ? kEsc : ask("M58", "M58T", "M58F", 200);
+  if (dest == kEsc) {
+    in.Close();
+    ReopenListForAppend(r);
+    return;
+  }
+  const bool with_text = content == 'C';
+  const char destination = dest == 'I' || dest == 'F' ? static_cast<char>(dest) : 'E';
+
+  SelectArea(r.scr, ScreenArea::kMain);
+  r.page().ClrScr();
+  bool go = true;
+  if (destination == 'I') {
+    // An unready printer is reported before the listing starts.
+    r.scripture.print_stop_key = 0;
+    PrintText(r, std::string(1, '\0'));
+    go = r.scripture.print_stop_key != kEsc;
+  } else if (destination == 'F') {
+    ShowStatus(r.scr, r.Msg("M12") + ": ", true);
+    std::string name;
+    const bool typed = ReadTypedName(r, name);
+    ClearStatus(r.scr, 0);
+    if (!typed) {
+      in.Close();
+      ReopenListForAppend(r);
+      return;
+    }
+    r.scripture.output_file = std::fopen(HostPath(name, r.pf.dos_root).c_str(), "wb");
+    if (r.scripture.output_file == nullptr) {
+      in.Close();
+      ReopenListForAppend(r);
+      r.list.last_io_failed = true;
+      CheckListIO(r);
+      return;
+    }
+  }
+
+  Listing listing(r, destination, with_text);
+  const bool complete = go && listing.Run(in);
+  if (destination == 'I' && complete) PrintText(r, std::string(1, kFormFeed));
+  in.Close();
+  const bool reopened = ReopenListForAppend(r);
+  listing.EndLine();
+  bool output_ok = true;
+  if (destination == 'F') {
+    output_ok = std::ferror(r.scripture.output_file) == 0;
+    output_ok = std::fclose(r.scripture.output_file) == 0 && output_ok;
+    r.scripture.output_file = nullptr;
+  }
+  if (!reopened || !output_ok) {
+    r.list.last_io_failed = true;
+    CheckListIO(r);
+  }
+}
+
+}  // namespace quorin

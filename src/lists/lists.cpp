@@ -1,1 +1,0 @@
-// The lists library's anchor: its state and interfaces are in the headers of this folder.

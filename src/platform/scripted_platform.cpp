@@ -1,6 +1,7 @@
 // Scripted platform: the test double of the machine, on a virtual clock.
 #include "platform/scripted_platform.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -29,6 +30,8 @@ constexpr NamedKey kNamedKeys[] = {
 }  // namespace
 
 void ScriptedPlatform::Keys(std::string_view script) {
+  // Input scripted now cannot have arrived before now.
+  script_ms_ = std::max(script_ms_, now_ms_);
   auto push_key = [&](uint8_t k) {
     Event e{Event::kKey, script_ms_};
     e.key = k;
@@ -95,6 +98,8 @@ void ScriptedPlatform::Settle() {
     last_y_ = (events_.front().row - 1) * 8;
     events_.pop_front();
     idle_spins_ = 0;
+    release_seen_pending_ = true;
+    release_waits_ = 0;
   }
 }
 
@@ -135,6 +140,12 @@ void ScriptedPlatform::Spin() {
 
 void ScriptedPlatform::WaitInput() {
   Settle();
+  if (release_seen_pending_) {
+    // Leave the release for the mouse reading to see; a loop that reads no mouse gets it
+    // dropped on its next wait.
+    if (++release_waits_ == 1) return;
+    release_seen_pending_ = false;
+  }
   if (events_.empty()) throw ScriptEnded{};
   const Event& e = events_.front();
   if (e.at_ms > now_ms_) {
@@ -151,6 +162,11 @@ void ScriptedPlatform::WaitInput() {
 MouseReading ScriptedPlatform::MouseStatus() {
   Settle();
   MouseReading m{0, last_x_, last_y_};
+  if (release_seen_pending_) {
+    // Every click ends with a reading of the buttons up, even when the next one follows.
+    release_seen_pending_ = false;
+    return m;
+  }
   if (!events_.empty() && events_.front().kind == Event::kClick &&
       events_.front().at_ms <= now_ms_) {
     const Event& e = events_.front();

@@ -92,6 +92,8 @@ class ScriptedPlatform : public Platform {
   int64_t now_ms_ = 0;
   int last_x_ = 0, last_y_ = 0;
   long idle_spins_ = 0;
+  bool release_seen_pending_ = false;
+  int release_waits_ = 0;
 };
 
 }  // namespace quorin

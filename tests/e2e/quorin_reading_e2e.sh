@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# quorin on a real terminal under tmux, on the default data set (built here by quorinmk):
+# it starts on GEN 1:1, moves with Right, Down, PgDn and "+", goes to John 3:16 by its
+# reference, quits with Q and the yes answer, and leaves the closing line on the terminal.
+# Usage: quorin_reading_e2e.sh QUORIN QUORINMK. Exits 77 (skipped) without tmux or module.
+set -euo pipefail
+
+quorin=$(realpath "$1")
+quorinmk=$(realpath "$2")
+command -v tmux >/dev/null || { echo "tmux missing: skipped"; exit 77; }
+
+work=$(mktemp -d)
+socket="quorin-reading-e2e-$$"
+tmx() { tmux -u -L "$socket" -f /dev/null "$@"; }
+cleanup() { tmx kill-server 2>/dev/null || true; rm -rf "$work"; }
+trap cleanup EXIT
+
+if ! "$quorinmk" -o "$work" >"$work.log" 2>&1; then
+  if grep -qi "module" "$work.log"; then echo "no SWORD module: skipped"; rm -f "$work.log"; exit 77; fi
+  cat "$work.log"; rm -f "$work.log"; exit 1
+fi
+rm -f "$work.log"
+
+session=read
+screen() { tmx capture-pane -p -t "$session"; }
+fail() { echo "FAIL: $*"; echo "--- screen ---"; screen; exit 1; }
+wait_for() {
+  for _ in $(seq 100); do
+    screen | grep -qF -- "$1" && return 0
+    sleep 0.1
+  done
+  fail "never showed: $1"
+}
+key() { tmx send-keys -t "$session" "$@"; }
+
+tmx new-session -d -s "$session" -x 80 -y 25 \
+  "cd '$work' && '$quorin'; echo \"EXIT=\$?\"; exec sleep 600"
+
+wait_for "GEN  1:  1  In the beginning God created the heaven and the earth."
+key Right
+wait_for "GEN  1:  2  And the earth was without form"
+key Down
+wait_for "GEN  2:  1  Thus the heavens and the earth were finished"
+key PgDn
+wait_for "GEN  2:  2  And on the seventh day"
+screen | head -2 | tail -1 | grep -q "^GEN  2:  2" || fail "PgDn does not start a fresh page"
+key +
+wait_for "EXO  1:  1"
+key v
+wait_for "Verset : EXO  1:  1"
+key -l "joh 3 16"
+key Enter
+wait_for "JOH  3: 16"
+wait_for "For God so loved the world"
+screen | tail -1 | grep -qF "JOH  3: 16" || fail "the bottom line does not show the reference"
+key q
+wait_for "Fin de la lecture"
+key o
+wait_for "EXIT=0"
+screen | grep -qE "^Au revoir\. Dur.e de la s.ance : +[0-9]+ min +[0-9]+$" ||
+  fail "no closing line with the elapsed time"
+echo ok

@@ -65,6 +65,10 @@ uint8_t WatchedPlatform::ReadKey() {
 }
 
 SearchRun::SearchRun(const std::vector<mk::Verse>& verses, std::vector<std::string> books) : r(pf) {
+  if (!verses.empty()) Build(verses, std::move(books));
+}
+
+void SearchRun::Build(const std::vector<mk::Verse>& verses, std::vector<std::string> books) {
   mk::BuildOptions options;
   options.books = std::move(books);
   std::string error;

@@ -44,11 +44,14 @@ class WatchedPlatform : public ScriptedPlatform {
   uint8_t previous_ = 1;
 };
 
-// A data set of verses built into a fresh current directory, with SearchMessages().
+// A data set of verses built into a fresh current directory, with SearchMessages(); no
+// verses: nothing built yet.
 class SearchRun {
  public:
   explicit SearchRun(const std::vector<mk::Verse>& verses,
                      std::vector<std::string> books = {"GEN", "EXO"});
+  // Builds the data set again, over the previous one.
+  void Build(const std::vector<mk::Verse>& verses, std::vector<std::string> books = {"GEN", "EXO"});
 
   // Runs the whole program with the keys (which start once start-up is over) until the
   // script runs dry.

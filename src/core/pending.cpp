@@ -1,6 +1,5 @@
 // Placeholders for the calls whose subsystems are still to land; each one is deleted
 // from here in the same change that brings its real definition.
-#include "core/main_loop.h"
 #include "core/options.h"
 #include "core/reader.h"
 #include "lists/reference_list.h"
@@ -15,7 +14,6 @@
 #include "scripture/position.h"
 #include "scripture/printing.h"
 #include "scripture/reference.h"
-#include "scripture/reference_parser.h"
 #include "scripture/verse_file.h"
 #include "search/coded_text.h"
 #include "search/dictionary.h"
@@ -26,8 +24,6 @@
 namespace quorin {
 
 // scripture
-std::string ParseReference(Reader&, const std::string&) { return ""; }
-std::string AskReference(Reader&, const std::string&) { return ""; }
 
 // search
 
@@ -36,12 +32,6 @@ void NotesMenu(Reader&) {}
 void ShowVerseNote(Reader&, uint8_t, bool) {}
 
 // core
-void MainCommandLoop(Reader& r) {
-  for (;;) {
-    uint8_t k = r.pf.ReadKey();
-    if (k == 27 || k == 'q' || k == 'Q') return;
-  }
-}
 void OptionsMenu(Reader&) {}
 void DiagnosticMenu(Reader&) {}
 

@@ -1,0 +1,297 @@
+// Main command loop: each key or click turned into a command letter or an extended key
+// and dispatched to navigation, paging, the menus of the subsystems, or the quit question.
+#include "core/main_loop.h"
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "core/options.h"
+#include "core/reader.h"
+#include "lists/reference_list.h"
+#include "notes/notes_menu.h"
+#include "screen/areas.h"
+#include "screen/help.h"
+#include "screen/hotkeys.h"
+#include "scripture/display.h"
+#include "scripture/position.h"
+#include "scripture/printing.h"
+#include "scripture/reference_parser.h"
+#include "search/engine.h"
+#include "search/settings.h"
+
+namespace quorin {
+namespace {
+
+// The verse window's height, which is also the 0-based screen row of its last row.
+constexpr int kWindowHeight = 22;
+constexpr uint8_t kEsc = 27;
+constexpr uint8_t kNoteMarker1 = 248;  // °
+constexpr int kShellOutOfMemory = 8;
+
+Position& Pos(Reader& r) {
+  return r.scripture.pos;
+}
+const VerseData& Verses(const Reader& r) {
+  return r.scripture.verses;
+}
+
+// Shows the verse v now stands on and makes it the verse the previous page pages back to.
+void ShowAsPageTop(Reader& r) {
+  ShowVerse(r, 'E');
+  r.scripture.page_top_verse = Pos(r).v;
+}
+
+void ClearVerseWindow(Reader& r) {
+  SelectArea(r.scr, ScreenArea::kMain);
+  r.page().ClrScr();
+}
+
+void FirstVerse(Reader& r) {
+  Pos(r).v = 1;
+  ShowAsPageTop(r);
+}
+
+void LastVerse(Reader& r) {
+  Pos(r).v = Verses(r).V;
+  ShowAsPageTop(r);
+}
+
+void PreviousVerse(Reader& r) {
+  if (Pos(r).v < 2) return;
+  --Pos(r).v;
+  ShowAsPageTop(r);
+}
+
+void NextVerse(Reader& r) {
+  Position& p = Pos(r);
+  if (p.v >= Verses(r).V) return;
+  r.scripture.page_top_verse = p.v;
+  ++p.v;
+  ShowVerse(r, 'E');
+}
+
+void PreviousChapter(Reader& r) {
+  Position& p = Pos(r);
+  if (p.c < 2) return;
+  p.v = Verses(r).First(p.c - 1);
+  ShowAsPageTop(r);
+}
+
+void NextChapter(Reader& r) {
+  Position& p = Pos(r);
+  if (p.c >= Verses(r).C) return;
+  p.v = Verses(r).First(p.c + 1);
+  ShowAsPageTop(r);
+}
+
+void PreviousBook(Reader& r) {
+  Position& p = Pos(r);
+  if (p.b < 2) return;
+  p.v = Verses(r).First(Verses(r).Fc(p.b - 1));
+  ShowAsPageTop(r);
+}
+
+void NextBook(Reader& r) {
+  Position& p = Pos(r);
+  if (p.b >= Verses(r).B) return;
+  p.v = Verses(r).First(Verses(r).Fc(p.b + 1));
+  ShowAsPageTop(r);
+}
+
+// Fills a cleared window with the verses after the current one, stopping before the
+// verse that would scroll it. Lines are counted only near the bottom, so a page costs
+// one extra rendering of at most the last few verses.
+void NextPage(Reader& r) {
+  ScriptureState& st = r.scripture;
+  Position& p = st.pos;
+  const int32_t V = st.verses.V;
+  ClearVerseWindow(r);
+  st.auto_note_display = false;
+  if (st.page_top_verse < V) st.page_top_verse = p.v + 1;
+  if (p.v < V) ++p.v;
+  while (p.v <= V) {
+    int row = r.page().WhereY();
+    if (row >= kWindowHeight - 5) {
+      int lines = ShowVerse(r, 'N');
+      if ((row - 1) + lines >= kWindowHeight) break;
+    }
+    ShowVerse(r, 'E');
+    ++p.v;
+  }
+  st.auto_note_display = true;
+  --p.v;
+  NormalizePosition(r);
+}
+
+// Fills the window backwards from the verse before the page top, as far as the line
+// counts allow, then shows that stretch from its start.
+void PreviousPage(Reader& r) {
+  ScriptureState& st = r.scripture;
+  Position& p = st.pos;
+  if (st.page_top_verse <= 1) return;
+  const int32_t last = st.page_top_verse - 1;
+  p.v = st.page_top_verse;
+  int lines = 0;
+  st.auto_note_display = false;
+  while (p.v > 1 && lines < kWindowHeight) {
+    --p.v;
+    lines += ShowVerse(r, 'N');
+  }
+  if (p.v > 1) ++p.v;  // the verse that overflowed is dropped again
+  ClearVerseWindow(r);
+  ShowAsPageTop(r);
+  while (p.v < last) {
+    ++p.v;
+    ShowVerse(r, 'E');
+  }
+  st.auto_note_display = true;
+}
+
+void Help(Reader& r) {
+  ShowHelp(r.scr, 'G', r.config.help_file);
+}
+
+void SearchFrom(Reader& r) {
+  std::string ref = AskReference(r, r.scripture.current_reference);
+  if (!ref.empty()) r.search.start_reference = ref;
+  SearchMenu(r);
+}
+
+void SearchTo(Reader& r) {
+  std::string ref = AskReference(r, r.scripture.current_reference);
+  if (!ref.empty()) r.search.end_reference = ref;
+  SearchMenu(r);
+}
+
+struct ExtendedCommand {
+  uint8_t scan;
+  void (*run)(Reader&);
+};
+
+const ExtendedCommand kExtendedKeys[] = {
+    {59, Help},                                  // F1
+    {60, AddCurrentReference},                   // F2
+    {63, [](Reader& r) { RunSearch(r, 'R'); }},  // F5
+    {64, [](Reader& r) { RunSearch(r, 'A'); }},  // F6
+    {65, SearchFrom},                            // F7
+    {66, SearchTo},                              // F8
+    {67, [](Reader& r) { RunSearch(r, 'L'); }},  // F9
+    {68, [](Reader& r) { RunSearch(r, 'C'); }},  // F10
+    {71, FirstVerse},                            // Home
+    {72, PreviousChapter},                       // Up
+    {73, PreviousPage},                          // PgUp
+    {75, PreviousVerse},                         // Left
+    {77, NextVerse},                             // Right
+    {79, LastVerse},                             // End
+    {80, NextChapter},                           // Down
+    {81, NextPage},                              // PgDn
+};
+
+void GoToReference(Reader& r) {
+  std::string ref = AskReference(r, r.scripture.last_entered_reference);
+  if (!ref.empty()) ShowAsPageTop(r);
+}
+
+void PrintCurrentVerse(Reader& r) {
+  r.scripture.print_stop_key = 0;
+  PrintText(r, "");
+  if (r.scripture.print_stop_key != kEsc) ShowVerse(r, 'I');
+}
+
+void Notes(Reader& r) {
+  if (r.notes.slots[0].open) NotesMenu(r);
+}
+
+void NoteOfSlot1(Reader& r) {
+  if (r.scripture.note_flag[0]) ShowVerseNote(r, kNoteMarker1, false);
+}
+
+void NoteOfSlot2(Reader& r) {
+  if (r.scripture.note_flag[1]) ShowVerseNote(r, '*', false);
+}
+
+struct LetterCommand {
+  uint8_t letter;
+  void (*run)(Reader&);
+};
+
+const LetterCommand kCommandLetters[] = {
+    {'+', NextBook},
+    {'-', PreviousBook},
+    {'V', GoToReference},
+    {'A', Help},
+    {'I', ListMenu},
+    {'R', SearchMenu},
+    {'P', PrintCurrentVerse},
+    {'E', ClearVerseWindow},
+    {'N', Notes},
+    {kNoteMarker1, NoteOfSlot1},
+    {'*', NoteOfSlot2},
+    {'O', OptionsMenu},
+    {'$', DiagnosticMenu},
+};
+
+// The command interpreter over a cleared white-on-black screen; the screen and the
+// current directory come back as they were.
+void CommandShell(Reader& r) {
+  Screen& s = r.scr;
+  TextPage& page = r.page();
+  OpenWindow(s, 20, 76, 0, "");
+  page.SetWindow(1, 1, kScreenCols, kScreenRows);
+  page.TextColor(15);
+  page.TextBackground(0);
+  page.ClrScr();
+  page.Write(r.Msg("M45C"));
+  page.WriteLn();
+  std::error_code ec;
+  const std::filesystem::path cwd = std::filesystem::current_path(ec);
+  std::string program = r.pf.GetEnv("COMSPEC");
+  if (program.empty()) program = r.pf.GetEnv("SHELL");
+  if (program.empty()) program = "/bin/sh";
+  r.pf.Present();
+  if (r.pf.RunShell(program) == kShellOutOfMemory) {
+    page.Write(r.Msg("M45B"));
+    page.WriteLn();
+    r.pf.Present();
+    Beep(r.pf);
+    r.pf.Delay(2000);
+  }
+  if (!cwd.empty()) std::filesystem::current_path(cwd, ec);
+  CloseWindow(s);
+}
+
+// Asks whether to quit; gives the key the loop goes on with: Esc or Q to end, a space to
+// go on reading. Only the typed letter O ends; a key that stands for M opens the shell.
+uint8_t QuitQuestion(Reader& r, uint8_t key) {
+  const std::string accepted = r.Msg("M45T") + static_cast<char>(kEsc);
+  uint8_t answer = AskOnStatusLine(r.scr, r.Msg("M45"), accepted, 300, true);
+  if (TranslateKey(answer, r.Msg("M45T"), r.Msg("M45F")) == 'M') CommandShell(r);
+  return answer == 'O' ? key : ' ';
+}
+
+}  // namespace
+
+void MainCommandLoop(Reader& r) {
+  for (;;) {
+    r.scr.pending_extended = false;
+    r.scr.pending_scan = 0;
+    uint8_t key = WaitKeyOrClick(r.scr, '0', false);
+    key = TranslateKey(key, r.Msg("MMPT"), r.Msg("MMPF"));
+    if (key == 0) {
+      uint8_t scan = r.scr.pending_extended ? r.scr.pending_scan : r.pf.ReadKey();
+      for (const ExtendedCommand& cmd : kExtendedKeys)
+        if (cmd.scan == scan) cmd.run(r);
+    } else if (key == kEsc || key == 'Q') {
+      key = QuitQuestion(r, key);
+    } else {
+      for (const LetterCommand& cmd : kCommandLetters)
+        if (cmd.letter == key) cmd.run(r);
+    }
+    // A print job is handed over when the command that printed ends.
+    r.pf.PrinterEndJob();
+    if (key == kEsc || key == 'Q') return;
+  }
+}
+
+}  // namespace quorin

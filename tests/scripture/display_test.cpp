@@ -135,6 +135,20 @@ TEST_F(DisplayTest, WordThatWouldPassColumn79GoesToTheNextLineOnWrappingOutputsO
   EXPECT_EQ(lines, 1);
 }
 
+TEST_F(DisplayTest, PrinterGetsLineBreaksAtTheScreenEdgeAndNoMarkers) {
+  const std::string a(20, 'a'), b(20, 'b'), d(15, 'd');
+  fx.AddVerse(1, 1, a + " " + b + " ccccc " + d);
+  fx.AddVerse(1, 1, "Dieu # créa * et °");
+  Load();
+  Go(1);
+  ShowVerse(r, 'I');
+  EXPECT_EQ(pf.printed, "GEN  1:  1  " + a + " " + b + " ccccc\r\n" + d + "\r\n");
+  pf.printed.clear();
+  Go(2);
+  ShowVerse(r, 'I');
+  EXPECT_EQ(Cp437ToUtf8(pf.printed, false), "GEN  1:  2  Dieu créa et\r\n");
+}
+
 TEST_F(DisplayTest, CountingModeGivesTheRowsTheScreenTakesWithoutMovingThePosition) {
   // Verses of one to five rows, words of every length.
   uint32_t seed = 7;

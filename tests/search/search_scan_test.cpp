@@ -119,6 +119,44 @@ TEST(CodeScan, FindsWordsOfOneTwoAndThreeByteCodes) {
   }
 }
 
+TEST(CodeScan, AWordsCodeInsideAnotherWordsCodeIsNoHit) {
+  // Dieu is word 1 (one byte, 152); word 217 codes as 216 then 152. Verse 1 holds word 217
+  // and "Dieux", which contains the text "Dieu", but not the word Dieu.
+  std::vector<std::string> fillers;
+  for (int i = 0; i < 240; ++i)
+    fillers.push_back(std::string("w") + static_cast<char>('a' + i / 26) +
+                      static_cast<char>('a' + i % 26));
+  std::string first = "Dieux";
+  for (int i = 190; i < 240; ++i) first += " " + fillers[static_cast<size_t>(i)];
+  std::string many;
+  for (int k = 0; k < 1000; ++k) many += "Dieu ";
+  std::vector<mk::Verse> verses = {{1, 1, 1, first + "."}, {1, 1, 2, many}};
+  // Filler i is used 2 × (240 - i) times: every word has its own rank.
+  std::string text;
+  int verse = 0;
+  auto flush = [&] {
+    verses.push_back({1, 2 + verse / 50, verse % 50 + 1, text});
+    ++verse;
+    text.clear();
+  };
+  for (int i = 0; i < 240; ++i)
+    for (int k = 0; k < 2 * (240 - i); ++k) {
+      text += fillers[static_cast<size_t>(i)] + " ";
+      if (text.size() > 400) flush();
+    }
+  flush();
+
+  SearchRun s(verses);
+  const auto words = s.DictionaryWords();
+  ASSERT_EQ(WordNumber(words, "Dieu"), 1u);
+  ASSERT_NE(first.find(" " + words[216] + " "), std::string::npos) << words[216];
+  ASSERT_EQ(MaskedWordCode(217).substr(1), MaskedWordCode(1));
+
+  s.Run(Expression("/Dieu/") + "<F5>");
+  EXPECT_EQ(s.Row(24), "Trouvé : 1 vers.,    0 min  0");
+  EXPECT_EQ(s.BottomReference(), "GEN  1:  2");
+}
+
 TEST(CodeScan, TermPatternIsTheCodesOfTheTermsWords) {
   SearchRun s({{1, 1, 1, "Au commencement, Dieu créa les cieux."},
                {1, 1, 2, "Il leur donna de l'eau vive."}});

@@ -1,0 +1,182 @@
+// Both search methods against references of their own over a real text: the unit scan
+// against a substring search of the exported verses, the code scan against a whole-word
+// search for the first term's words followed by the substring test of every term.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "screen/folding.h"
+#include "search/search_session.h"
+
+namespace quorin::test {
+namespace {
+
+const char* const kCorpus = "/work/shared/corpus/fr-lsg1910.tsv";
+const std::string kPause = "<Wait 5000>";
+
+// Genesis and Exodus of the French text.
+std::vector<mk::Verse> FirstBooks() {
+  std::vector<mk::Verse> all, out;
+  std::string error;
+  if (!mk::ReadTsvFile(kCorpus, &all, &error)) return out;
+  for (const mk::Verse& v : all)
+    if (v.book <= 2) out.push_back(v);
+  return out;
+}
+
+// The text of each verse as the search sees it: the reference text, two blanks and the
+// verse as exported (no markers in this text).
+struct ExportedVerse {
+  std::string reference;
+  std::string text;
+};
+
+std::vector<ExportedVerse> Exported(const std::string& dir) {
+  mk::DataSet set;
+  std::string error;
+  EXPECT_TRUE(mk::ReadDataSet(dir, &set, &error)) << error;
+  std::vector<ExportedVerse> out;
+  for (const mk::Verse& v : set.verses) {
+    char ref[32];
+    std::snprintf(ref, sizeof ref, "%s%3d:%3d", Utf8ToCp437(set.books[v.book - 1]).c_str(),
+                  v.chapter, v.verse);
+    out.push_back({ref, Utf8ToCp437(v.text_utf8)});
+  }
+  return out;
+}
+
+struct Term {
+  std::string text;  // cp437, folded when fold is set
+  bool fold = false;
+};
+
+bool Contains(const std::string& haystack, const Term& t) {
+  if (!t.fold) return haystack.find(t.text) != std::string::npos;
+  std::string folded = haystack;
+  for (char& c : folded) c = static_cast<char>(FoldChar(static_cast<uint8_t>(c)));
+  return folded.find(t.text) != std::string::npos;
+}
+
+// Whether the words and characters of term occur one after the other in text.
+bool HasWholeWords(const std::string& text, const std::string& term) {
+  const auto tokens = mk::StoredTokens(text), wanted = mk::StoredTokens(term);
+  if (wanted.empty() || wanted.size() > tokens.size()) return false;
+  for (size_t i = 0; i + wanted.size() <= tokens.size(); ++i)
+    if (std::equal(wanted.begin(), wanted.end(), tokens.begin() + static_cast<long>(i)))
+      return true;
+  return false;
+}
+
+struct Check {
+  const char* expression;
+  std::vector<Term> terms;
+  std::function<bool(const std::vector<bool>&)> formula;
+};
+
+// The references of the verses that satisfy the check; with code_scan, only those where the
+// first term's words occur as whole words.
+std::vector<std::string> Expected(const std::vector<ExportedVerse>& verses, const Check& c,
+                                  bool code_scan) {
+  std::vector<std::string> out;
+  for (const ExportedVerse& v : verses) {
+    const std::string search_text = v.reference + "  " + v.text;
+    if (code_scan && !HasWholeWords(v.text, c.terms[0].text)) continue;
+    std::vector<bool> results;
+    for (const Term& t : c.terms) results.push_back(Contains(search_text, t));
+    if (c.formula(results)) out.push_back(v.reference);
+  }
+  return out;
+}
+
+// The references of the verses that a chain of searches finds: the first key, then the
+// continuing key until the end report.
+std::vector<std::string> Found(SearchRun& s, const std::string& expression, bool code_scan,
+                               size_t expected) {
+  std::string keys = Expression(expression) + (code_scan ? "<F5>" : "<F9>");
+  for (size_t i = 0; i < expected; ++i) keys += kPause + (code_scan ? "<F6>" : "<F10>");
+  s.Run(keys);
+  std::vector<std::string> found;
+  std::vector<Seen> after = s.pf.before_extended;
+  after.push_back({s.Row(24), s.pf.Page().RowText(25), ""});
+  for (size_t i = 1; i < after.size(); ++i) {
+    if (after[i].status.rfind("Trouvé", 0) != 0) {
+      EXPECT_EQ(i, after.size() - 1) << "a search before the last one found nothing";
+      EXPECT_EQ(after[i].status.rfind("Fin de recherche", 0), 0u) << after[i].status;
+      break;
+    }
+    found.push_back(BottomReference(after[i].bottom));
+  }
+  return found;
+}
+
+Term T(const std::string& utf8, bool fold = false) {
+  std::string t = Utf8ToCp437(utf8);
+  if (fold)
+    for (char& c : t) c = static_cast<char>(FoldChar(static_cast<uint8_t>(c)));
+  return {t, fold};
+}
+
+bool First(const std::vector<bool>& r) {
+  return r[0];
+}
+bool Both(const std::vector<bool>& r) {
+  return r[0] && r[1];
+}
+bool Either(const std::vector<bool>& r) {
+  return r[0] || r[1];
+}
+bool FirstNotSecond(const std::vector<bool>& r) {
+  return r[0] && !r[1];
+}
+
+class CrossCheck : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!FileExists(kCorpus)) GTEST_SKIP() << "the French text is not at " << kCorpus;
+    verses_ = FirstBooks();
+    ASSERT_GT(verses_.size(), 2000u);
+  }
+
+  void Compare(const Check& c, bool code_scan) {
+    SCOPED_TRACE(std::string(c.expression) + (code_scan ? " by code scan" : " by unit scan"));
+    SearchRun s(verses_);
+    const std::vector<std::string> expected = Expected(Exported(s.dir.path()), c, code_scan);
+    EXPECT_GT(expected.size(), 0u);
+    EXPECT_EQ(Found(s, c.expression, code_scan, expected.size()), expected);
+  }
+
+  std::vector<mk::Verse> verses_;
+};
+
+TEST_F(CrossCheck, CodeScanFindsTheVersesWithTheFirstTermsWords) {
+  const Check checks[] = {
+      {"/Dieu/", {T("Dieu")}, First},
+      {"/la terre/", {T("la terre")}, First},
+      {"/fils/ ET PAS /fille/", {T("fils"), T("fille")}, FirstNotSecond},
+      {"/Éternel/ ET /Moïse/", {T("Éternel"), T("Moïse")}, Both},
+      {"/Abraham/ OU /Sara/", {T("Abraham"), T("Sara")}, Either},
+      {"/Dieu/ ET MAJ /terre/", {T("Dieu"), T("terre", true)}, Both},
+  };
+  for (const Check& c : checks) Compare(c, true);
+}
+
+TEST_F(CrossCheck, UnitScanFindsTheVersesThatHoldEveryTermAsText) {
+  const Check checks[] = {
+      {"/Dieu/ ET /terre/", {T("Dieu"), T("terre")}, Both},
+      {"MAJ /eternel/", {T("eternel", true)}, First},
+      {"/Abram/ OU /Saraï/", {T("Abram"), T("Saraï")}, Either},
+      {"PAS /Dieu/ ET /roi/",
+       {T("Dieu"), T("roi")},
+       [](const std::vector<bool>& r) { return !r[0] && r[1]; }},
+      {"/ils dirent/", {T("ils dirent")}, First},
+      {"/EXO  3:/", {T("EXO  3:")}, First},  // the reference is part of the text
+  };
+  for (const Check& c : checks) Compare(c, false);
+}
+
+}  // namespace
+}  // namespace quorin::test

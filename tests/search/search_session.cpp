@@ -58,6 +58,8 @@ bool WatchedPlatform::KeyPressed() {
 uint8_t WatchedPlatform::ReadKey() {
   Seen seen{RowText(Page(), 24), Page().RowText(25), ScreenText(Page())};
   uint8_t k = ScriptedPlatform::ReadKey();
+  seen.key = k;
+  before_key.push_back(seen);
   if (k == 0) before_extended.push_back(std::move(seen));
   if (jump_ms > 0 && previous_ == 0 && k >= 63 && k <= 68) jump_armed_ = true;
   previous_ = k;

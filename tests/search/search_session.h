@@ -20,16 +20,18 @@ namespace quorin::test {
 // MAJ (fold) and CPTE (count); "Trouvé : ", " occ., ", " vers., ", "Fin de recherche" ...
 std::vector<std::pair<std::string, std::string>> SearchMessages();
 
-// The rows 24 (UTF-8) and 25 (cp437) and the whole screen when a key was read.
+// The rows 24 (UTF-8) and 25 (cp437) and the whole screen when a key was read, and the key.
 struct Seen {
   std::string status;
   std::string bottom;
   std::string screen;
+  uint8_t key = 0;
 };
 
 // The scripted platform, watched: the status row at every key test, and what the screen
-// showed whenever the first byte of an extended key was read. With jump_ms set, the clock
-// jumps that far at the first key test after a search key, as if the next key came later.
+// showed whenever a key was read (and, apart, when the first byte of an extended key was). With
+// jump_ms set, the clock jumps that far at the first key test after a search key, as if the next
+// key came later.
 class WatchedPlatform : public ScriptedPlatform {
  public:
   bool KeyPressed() override;
@@ -37,6 +39,7 @@ class WatchedPlatform : public ScriptedPlatform {
 
   int64_t jump_ms = 0;
   std::vector<std::string> status_rows;
+  std::vector<Seen> before_key;
   std::vector<Seen> before_extended;
 
  private:

@@ -124,6 +124,8 @@ TEST_F(ReferenceParserTest, LoneNumberInAVerseZeroChapterCountsFromZero) {
 TEST_F(ReferenceParserTest, PositionAfterReference) {
   ParseReference(r, "GEN 12 7 suite");
   EXPECT_EQ(r.scripture.position_after_reference, 9);
+  ParseReference(r, "GEN 12 7 3");  // after a book name a third number is not kept
+  EXPECT_EQ(r.scripture.position_after_reference, 9);
   ParseReference(r, "12 7 GEN");
   EXPECT_EQ(r.scripture.position_after_reference, 5);
   ParseReference(r, "XYZ");

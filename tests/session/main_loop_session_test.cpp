@@ -93,6 +93,25 @@ TEST(MainLoopSession, NavigationKeysAndThePageTopTheyLeave) {
   }
 }
 
+TEST(MainLoopSession, ReferencePromptOffersTheLastReferenceAndReportsUnknownOnes) {
+  Session waiting;
+  waiting.Run("v");  // the script ends while the prompt edits
+  EXPECT_EQ(waiting.Row(24), "Référence ? GEN  1:  1");
+
+  Session s;
+  std::vector<std::string> notices;
+  s.pf.on_delay = [&](int ms) {
+    if (ms == 2000) notices.push_back(s.Row(24));
+  };
+  // An unknown reference is reported and leaves no last reference, so the next prompt
+  // starts empty and an empty answer is not parsed at all; Esc says nothing either.
+  s.Run("v xyz<Enter>v<Enter>v<Esc>");
+  EXPECT_EQ(notices, std::vector<std::string>{"Référence inconnue"});
+  EXPECT_EQ(s.r.scripture.pos.v, 1);
+  EXPECT_EQ(s.Row(3), "");
+  EXPECT_EQ(s.Row(24), "");
+}
+
 TEST(MainLoopSession, PlusIntoABookWhoseFirstChapterHasVerseZero) {
   Session s;
   s.Run("+");
@@ -130,6 +149,13 @@ TEST(MainLoopSession, NextPageFromAFreshWindowStopsBeforeScrolling) {
   EXPECT_EQ(s.r.scripture.pos.v, 15);
   EXPECT_EQ(s.r.scripture.page_top_verse, 2);
 
+  Session full;  // a three-line verse that ends on the window's last row but one fits
+  full.Run("v3<Enter><PgDn>");
+  EXPECT_EQ(full.Row(2).substr(0, 33), "GEN  1:  4  Verset quatre de GEN.");
+  EXPECT_EQ(full.Row(20).substr(0, 32), "GEN  1: 16  Verset seize de GEN.");
+  EXPECT_NE(full.Row(22), "");
+  EXPECT_EQ(full.r.scripture.pos.v, 16);
+
   Session twice;
   twice.Run("<PgDn><PgDn>");
   EXPECT_EQ(twice.Row(2).substr(0, 32), "GEN  1: 16  Verset seize de GEN.");
@@ -142,6 +168,11 @@ TEST(MainLoopSession, NextPageAtTheLastVerseShowsItAloneAtTheTop) {
   EXPECT_EQ(s.Row(2), "JUD  1:  3  Verset trois de JUD.");
   EXPECT_EQ(s.Row(3), "");
   EXPECT_EQ(s.r.scripture.pos.v, kLast);
+
+  // The page top stayed at the last verse, so the previous page ends just before it.
+  Session back;
+  back.Run("<End><PgDn><PgUp>");
+  EXPECT_EQ(back.r.scripture.pos.v, kLast - 1);
 }
 
 TEST(MainLoopSession, PreviousPageFillsBackwardsToTheVerseBeforeThePageTop) {
@@ -235,18 +266,21 @@ TEST(MainLoopSession, ShellAnswerRunsComspecAndComesBack) {
 }
 
 // A platform whose command interpreter is not run: it records the page as the
-// interpreter would find it, and fails as told.
+// interpreter would find it, leaves the current directory elsewhere, and fails as told.
 class FakeShellPlatform : public ScriptedPlatform {
  public:
   int RunShell(const std::string& program) override {
     shell_runs.push_back(program);
+    std::filesystem::current_path("/");  // as an interpreter that changed directory
     screen_at_shell = ScreenText(Page());
     attr_at_shell = Page().At(1, 1).attr;
+    beeps_at_shell = BeepCount();
     return result;
   }
   int result = 0;
   std::string screen_at_shell;
   uint8_t attr_at_shell = 0;
+  int beeps_at_shell = 0;
 };
 
 FakeShellPlatform& Fake(Session& s) {
@@ -260,6 +294,7 @@ TEST(MainLoopSession, ShellRunsOnAClearedWhiteScreenAndTheReaderScreenReturns) {
   EXPECT_EQ(Fake(s).screen_at_shell, "Tapez EXIT pour revenir" + std::string(24, '\n'));
   EXPECT_EQ(Fake(s).attr_at_shell, 0x0F);
   EXPECT_EQ(s.Screen(), StartScreen());
+  EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(s.dir.path()));
 }
 
 TEST(MainLoopSession, ShellProgramComesFromComspecThenShellThenBinSh) {
@@ -288,10 +323,9 @@ TEST(MainLoopSession, ShellThatLacksMemoryIsReportedForTwoSeconds) {
   s.pf.on_delay = [&](int ms) {
     if (ms == 2000) shown = s.Row(2), beeps_before_notice = s.pf.BeepCount();
   };
-  int beeps_at_start = 0;
   s.Run("qm");
   EXPECT_EQ(shown, "Mémoire insuffisante");
-  EXPECT_GT(beeps_before_notice, beeps_at_start);
+  EXPECT_EQ(beeps_before_notice, Fake(s).beeps_at_shell + 1);
   EXPECT_EQ(s.Screen(), StartScreen());
 
   Session other({}, StandardVerses(), {}, std::make_unique<FakeShellPlatform>());

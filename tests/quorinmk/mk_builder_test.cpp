@@ -243,6 +243,33 @@ TEST(BuilderStructure, OrderGapsAndBadBooksAreRefusedWithThePlace) {
   }
 }
 
+TEST(BuilderTsv, LinesParseWithTheirNumbersAndFaultsNameTheLine) {
+  std::vector<Verse> v;
+  std::string error;
+  ASSERT_TRUE(
+      mk::ParseTsvText("\xEF\xBB\xBF"
+                       "1\t1\t0\tTitre\r\n\n  \n1\t1\t1\ta\tb\n40\t2\t3\t\n",
+                       "fixture", &v, &error))
+      << error;
+  ASSERT_EQ(v.size(), 3u);
+  EXPECT_EQ(v[0].text_utf8, "Titre");
+  EXPECT_EQ(v[1].source_line, 4);
+  EXPECT_EQ(v[1].text_utf8, "a\tb");
+  EXPECT_EQ((std::vector<int>{v[2].book, v[2].chapter, v[2].verse}), (std::vector<int>{40, 2, 3}));
+  EXPECT_EQ(v[2].text_utf8, "");
+  struct Case {
+    const char* tsv;
+    const char* expected;
+  };
+  for (const Case& c : {Case{"1\t1\t1\ta\n1\t2\n", "fixture: line 2: missing column"},
+                        Case{"1\t1\tx\ta\n", "fixture: line 1: verse \"x\" is not a number"},
+                        Case{"1\t1\t1\t\xC3\n", "fixture: line 1: bytes that are not UTF-8"}}) {
+    v.clear();
+    EXPECT_FALSE(mk::ParseTsvText(c.tsv, "fixture", &v, &error));
+    EXPECT_EQ(error.find(c.expected), 0u) << error;
+  }
+}
+
 TEST(BuilderStructure, AFailedBuildLeavesThePreviousDataSetAsItWas) {
   TempDir dir;
   BuildOptions opt;

@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
-#include <regex>
 #include <sstream>
 
 #include "quorinmk/mk_test_util.h"
@@ -53,13 +52,24 @@ int NotedVerses(const std::string& tab) {
   return n;
 }
 
+std::string WithoutTags(const std::string& osis) {
+  std::string out;
+  bool in_tag = false;
+  for (char c : osis) {
+    if (c == '<' || c == '>')
+      in_tag = c == '<';
+    else if (!in_tag)
+      out += c;
+  }
+  return out;
+}
+
 // The module's verses as the test reads them through libsword itself: plain text, with
 // the canonical titles (the Psalms' superscriptions) in front of their verse.
 std::vector<std::string> ModuleVerses(sword::SWModule* mod) {
   std::vector<std::string> verses;
   std::unique_ptr<sword::VerseKey> key(static_cast<sword::VerseKey*>(mod->createKey()));
   key->setIntros(false);
-  const std::regex tag("<[^>]*>");
   for ((*key) = sword::TOP; !key->popError(); (*key)++) {
     mod->setKey(*key);
     std::string text = mod->stripText();
@@ -70,7 +80,7 @@ std::vector<std::string> ModuleVerses(sword::SWModule* mod) {
       auto meta = h->second.find("0");
       auto pre = h->second.find("Preverse");
       if (meta != h->second.end() && pre != h->second.end() && meta->second["canonical"] == "true")
-        title = std::regex_replace(std::string(pre->second["0"].c_str()), tag, "");
+        title = WithoutTags(pre->second["0"].c_str());
     }
     verses.push_back(title + " " + text);
   }
@@ -78,6 +88,10 @@ std::vector<std::string> ModuleVerses(sword::SWModule* mod) {
 }
 
 TEST(Corpus, DefaultKingJamesDataSetMatchesTheModule) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "libsword allocates so much per verse that this takes minutes under the "
+                  "sanitizers; the ordinary build runs it";
+#endif
   sword::SWMgr mgr(new sword::MarkupFilterMgr(sword::FMT_PLAIN));
   mgr.setGlobalOption("Headings", "On");
   sword::SWModule* mod = mgr.getModule("engKJV2006eb");
@@ -119,6 +133,13 @@ TEST(Corpus, DefaultKingJamesDataSetMatchesTheModule) {
   EXPECT_EQ(differing, 0);
   EXPECT_EQ(rows[0].book + " " + rows[0].chapter + ":" + rows[0].verse, "1 1:1");
   EXPECT_EQ(rows.back().book + " " + rows.back().chapter + ":" + rows.back().verse, "66 22:21");
+  for (const TsvRow& r : rows) {
+    if (r.book == "19" && r.chapter == "3" && r.verse == "1") {
+      EXPECT_EQ(r.text.find("A Psalm of David, when he fled from Absalom his son. LORD"), 0u);
+    }
+  }
+  EXPECT_NE(rows[28363].text.find("Written to the Romans from Corinthus"), std::string::npos)
+      << "an epistle's subscription stays in its last verse";
 }
 
 TEST(Corpus, FrenchSegondBuildsAndExportsBackTheSameWords) {

@@ -16,7 +16,8 @@
 //                                       {3, 1, 1, "Généalogie de Jésus-Christ"}};
 //   std::string err;
 //   if (!quorin::mk::BuildDataSet(v, opt, dir, &err)) FAIL() << err;
-// No SWORD headers are needed for this path.
+// or from TSV lines: ParseTsvText("1\t1\t1\tAu commencement\n", "fixture", &v, &err).
+// No SWORD headers are needed for these paths.
 #pragma once
 
 #include <compare>
@@ -102,6 +103,9 @@ bool BuildDataSet(const std::vector<Verse>& verses, const BuildOptions& options,
 // skipped; a missing column, a bad number or bytes that are not UTF-8 are errors naming
 // the line. Order and limits are checked by BuildDataSet.
 bool ReadTsvFile(const std::string& path, std::vector<Verse>* verses, std::string* error);
+// The same for TSV text in memory; label starts the error messages.
+bool ParseTsvText(std::string_view text, const std::string& label, std::vector<Verse>* verses,
+                  std::string* error);
 
 // The directory of the source tree's data/ and the installed copy of it.
 std::string SourceTreeDataDir();

@@ -57,7 +57,11 @@ bool ParseNumber(std::string_view field, int* value) {
 bool ReadTsvFile(const std::string& path, std::vector<Verse>* verses, std::string* error) {
   std::string bytes;
   if (!ReadWholeFile(path, &bytes, error)) return false;
-  std::string_view all(bytes);
+  return ParseTsvText(bytes, path, verses, error);
+}
+
+bool ParseTsvText(std::string_view all, const std::string& label, std::vector<Verse>* verses,
+                  std::string* error) {
   if (all.substr(0, 3) == "\xEF\xBB\xBF") all.remove_prefix(3);
   size_t start = 0;
   int line_no = 0;
@@ -70,7 +74,7 @@ bool ReadTsvFile(const std::string& path, std::vector<Verse>* verses, std::strin
     start = end + 1;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     auto fail = [&](const std::string& what) {
-      *error = path + ": line " + std::to_string(line_no) + ": " + what;
+      *error = label + ": line " + std::to_string(line_no) + ": " + what;
       return false;
     };
     if (line.find_first_not_of(" \t") == std::string_view::npos) continue;

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/cp437.h"
@@ -28,12 +30,31 @@ std::vector<mk::Verse> FirstBooks() {
   return out;
 }
 
-// The text of each verse as the search sees it: the reference text, two blanks and the
-// verse as exported (no markers in this text).
+// A verse of the export and its text as the search sees it.
 struct ExportedVerse {
   std::string reference;
-  std::string text;
+  std::string text;         // cp437, the marker # shown as ¶ (cp437 20)
+  std::string search_text;  // the reference text, two blanks and the verse without markers
 };
+
+// The verse without its paragraph markers, spaced as the search text has it: a marker
+// leaves its blank before it and takes the one the export puts after it, unless the next
+// character brings a blank of its own.
+std::string WithoutMarkers(const std::string& text) {
+  static constexpr char kPilcrow = 20;
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != kPilcrow) {
+      out += text[i];
+      continue;
+    }
+    if (i == 0) out += ' ';
+    if (i + 2 < text.size() && text[i + 1] == ' ' &&
+        std::string_view("!:;?^#(*<[{").find(text[i + 2]) == std::string_view::npos)
+      ++i;
+  }
+  return out;
+}
 
 std::vector<ExportedVerse> Exported(const std::string& dir) {
   mk::DataSet set;
@@ -44,7 +65,8 @@ std::vector<ExportedVerse> Exported(const std::string& dir) {
     char ref[32];
     std::snprintf(ref, sizeof ref, "%s%3d:%3d", Utf8ToCp437(set.books[v.book - 1]).c_str(),
                   v.chapter, v.verse);
-    out.push_back({ref, Utf8ToCp437(v.text_utf8)});
+    const std::string text = Utf8ToCp437(v.text_utf8);
+    out.push_back({ref, text, std::string(ref) + "  " + WithoutMarkers(text)});
   }
   return out;
 }
@@ -61,14 +83,14 @@ bool Contains(const std::string& haystack, const Term& t) {
   return folded.find(t.text) != std::string::npos;
 }
 
-// Whether the words and characters of term occur one after the other in text.
-bool HasWholeWords(const std::string& text, const std::string& term) {
+// How often the words and characters of term occur one after the other in text.
+size_t WholeWords(const std::string& text, const std::string& term) {
   const auto tokens = mk::StoredTokens(text), wanted = mk::StoredTokens(term);
-  if (wanted.empty() || wanted.size() > tokens.size()) return false;
+  size_t n = 0;
+  if (wanted.empty() || wanted.size() > tokens.size()) return 0;
   for (size_t i = 0; i + wanted.size() <= tokens.size(); ++i)
-    if (std::equal(wanted.begin(), wanted.end(), tokens.begin() + static_cast<long>(i)))
-      return true;
-  return false;
+    if (std::equal(wanted.begin(), wanted.end(), tokens.begin() + static_cast<long>(i))) ++n;
+  return n;
 }
 
 struct Check {
@@ -78,17 +100,22 @@ struct Check {
 };
 
 // The references of the verses that satisfy the check; with code_scan, only those where the
-// first term's words occur as whole words.
+// first term's words occur as whole words. hits counts those occurrences (code scan) or
+// the verses (unit scan).
 std::vector<std::string> Expected(const std::vector<ExportedVerse>& verses, const Check& c,
-                                  bool code_scan) {
+                                  bool code_scan, size_t* hits = nullptr) {
   std::vector<std::string> out;
+  size_t n = 0;
   for (const ExportedVerse& v : verses) {
-    const std::string search_text = v.reference + "  " + v.text;
-    if (code_scan && !HasWholeWords(v.text, c.terms[0].text)) continue;
+    const size_t words = code_scan ? WholeWords(v.text, c.terms[0].text) : 1;
+    if (words == 0) continue;
     std::vector<bool> results;
-    for (const Term& t : c.terms) results.push_back(Contains(search_text, t));
-    if (c.formula(results)) out.push_back(v.reference);
+    for (const Term& t : c.terms) results.push_back(Contains(v.search_text, t));
+    if (!c.formula(results)) continue;
+    out.push_back(v.reference);
+    n += words;
   }
+  if (hits) *hits = n;
   return out;
 }
 
@@ -176,6 +203,55 @@ TEST_F(CrossCheck, UnitScanFindsTheVersesThatHoldEveryTermAsText) {
       {"/EXO  3:/", {T("EXO  3:")}, First},  // the reference is part of the text
   };
   for (const Check& c : checks) Compare(c, false);
+}
+
+// A one-off check over a whole data set, such as the KJV one: QUORIN_CROSSCHECK_DATA names
+// its directory. Each search collects into a list, so every hit counts; the list and the
+// counts are compared with the references, and the figures printed.
+TEST(WholeTextCrossCheck, BothScansAgreeWithTheirReferences) {
+  const char* dir = std::getenv("QUORIN_CROSSCHECK_DATA");
+  if (!dir || !*dir) GTEST_SKIP() << "QUORIN_CROSSCHECK_DATA names no data set";
+  const std::vector<ExportedVerse> verses = Exported(dir);
+  struct Whole {
+    Check check;
+    bool code_scan;
+  };
+  const Whole checks[] = {
+      {{"/God/", {T("God")}, First}, true},
+      {{"/Melchizedek/", {T("Melchizedek")}, First}, true},
+      {{"/living water/", {T("living water")}, First}, true},
+      {{"/faith/ ET /works/", {T("faith"), T("works")}, Both}, true},
+      {{"/LORD/ ET PAS /God/", {T("LORD"), T("God")}, FirstNotSecond}, true},
+      {{"/Jesus/ OU /Christ/", {T("Jesus"), T("Christ")}, Either}, true},
+      {{"/faith/ ET /works/", {T("faith"), T("works")}, Both}, false},
+      {{"MAJ /melchisedec/", {T("melchisedec", true)}, First}, false},
+      {{"/the LORD/ ET PAS /God/", {T("the LORD"), T("God")}, FirstNotSecond}, false},
+  };
+  for (const Whole& w : checks) {
+    const Check& c = w.check;
+    SCOPED_TRACE(std::string(c.expression) + (w.code_scan ? " by code scan" : " by unit scan"));
+    size_t hits = 0;
+    const std::vector<std::string> expected = Expected(verses, c, w.code_scan, &hits);
+    SearchRun s({});
+    s.UseDataSet(dir);
+    s.Run("RE" + std::string(c.expression) + "<Enter>F" + (w.code_scan ? "R" : "L") +
+          "liste<Enter>");
+    std::fflush(s.r.list.file);
+    std::vector<std::string> listed;
+    const std::string list = ReadFile(s.dir / "LISTE.IND");
+    for (size_t from = 0; from < list.size();) {
+      size_t end = list.find("\r\n", from);
+      if (end == std::string::npos) end = list.size();
+      listed.push_back(list.substr(from, end - from));
+      from = end + 2;
+    }
+    EXPECT_EQ(listed, expected);
+    EXPECT_EQ(s.Row(24).rfind("Fin de recherche, " + std::to_string(hits) + " vers., ", 0), 0u)
+        << s.Row(24);
+    std::printf("%-26s %-9s %6zu verses %6zu hits; found %6zu listed, status \"%s\"\n",
+                c.expression, w.code_scan ? "code scan" : "unit scan", expected.size(), hits,
+                listed.size(), s.Row(24).c_str());
+  }
 }
 
 }  // namespace

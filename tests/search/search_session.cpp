@@ -2,6 +2,7 @@
 #include "search/search_session.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -76,6 +77,15 @@ void SearchRun::Build(const std::vector<mk::Verse>& verses, std::vector<std::str
   std::string error;
   if (!mk::BuildDataSet(verses, options, dir.path(), &error))
     ADD_FAILURE() << "building the data set: " << error;
+  WriteMessageFile(dir / "QUORIN.MES", SearchMessages());
+}
+
+void SearchRun::UseDataSet(const std::string& data_dir) {
+  for (const char* name : {"QUORIN.VER", "QUORIN.COD", "QUORIN.DIC"}) {
+    std::error_code ec;
+    std::filesystem::create_symlink(data_dir + "/" + name, dir / name, ec);
+    if (ec) ADD_FAILURE() << "linking " << name << ": " << ec.message();
+  }
   WriteMessageFile(dir / "QUORIN.MES", SearchMessages());
 }
 

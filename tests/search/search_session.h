@@ -53,6 +53,8 @@ class SearchRun {
  public:
   explicit SearchRun(const std::vector<mk::Verse>& verses,
                      std::vector<std::string> books = {"GEN", "EXO"});
+  // Uses the verse, coded text and dictionary files of a data set built elsewhere.
+  void UseDataSet(const std::string& data_dir);
   // Builds the data set again, over the previous one.
   void Build(const std::vector<mk::Verse>& verses, std::vector<std::string> books = {"GEN", "EXO"});
 

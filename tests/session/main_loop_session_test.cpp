@@ -389,6 +389,21 @@ TEST(MainLoopSession, MenuBarWordsStandForTheirCommandLetters) {
   EXPECT_EQ(between.Screen(), StartScreen());
 }
 
+TEST(MainLoopSession, MenuKeysOpenTheirWindows) {
+  mk::BuildOptions with_help;  // the help file comes from the interface sources
+  with_help.interface_dir = mk::SourceTreeDataDir();
+  const std::string help_word = Click("Click", "Aide");
+  // Help by letter, key and bar word; the search menu by letter, and after the range
+  // prompts whether a reference was given or not; the list menu.
+  for (const std::string keys :
+       {"a", "<F1>", help_word.c_str(), "r", "<F7><Enter>", "<F8><Esc>", "i"}) {
+    SCOPED_TRACE(keys);
+    Session s({}, StandardVerses(), with_help);
+    s.Run(keys);  // the script ends while the window waits
+    EXPECT_NE(s.Screen().find("╔"), std::string::npos);
+  }
+}
+
 TEST(MainLoopSession, PrintCommandHandsOverOneJobWithTheVerse) {
   Session s;
   s.Run("<Right>p");

@@ -162,7 +162,7 @@ bool FirstNotSecond(const std::vector<bool>& r) {
 
 class CrossCheck : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void UseCorpus() {
     if (!FileExists(kCorpus)) GTEST_SKIP() << "the French text is not at " << kCorpus;
     verses_ = FirstBooks();
     ASSERT_GT(verses_.size(), 2000u);
@@ -180,6 +180,8 @@ class CrossCheck : public ::testing::Test {
 };
 
 TEST_F(CrossCheck, CodeScanFindsTheVersesWithTheFirstTermsWords) {
+  UseCorpus();
+  if (IsSkipped()) return;
   const Check checks[] = {
       {"/Dieu/", {T("Dieu")}, First},
       {"/la terre/", {T("la terre")}, First},
@@ -192,6 +194,8 @@ TEST_F(CrossCheck, CodeScanFindsTheVersesWithTheFirstTermsWords) {
 }
 
 TEST_F(CrossCheck, UnitScanFindsTheVersesThatHoldEveryTermAsText) {
+  UseCorpus();
+  if (IsSkipped()) return;
   const Check checks[] = {
       {"/Dieu/ ET /terre/", {T("Dieu"), T("terre")}, Both},
       {"MAJ /eternel/", {T("eternel", true)}, First},
@@ -203,6 +207,51 @@ TEST_F(CrossCheck, UnitScanFindsTheVersesThatHoldEveryTermAsText) {
       {"/EXO  3:/", {T("EXO  3:")}, First},  // the reference is part of the text
   };
   for (const Check& c : checks) Compare(c, false);
+}
+
+// A small text of our own, for a build without the French text.
+std::vector<mk::Verse> SmallText() {
+  const char* const lines[] = {
+      "Au commencement était la parole, et la parole était vivante.",
+      "Le berger mena ses brebis vers l'eau vive; il les fit boire.",
+      "Les brebis du berger connaissent sa voix: elles le suivent.",
+      "Une voix cria dans le désert: Préparez le chemin!",
+      "Il dit: Prenez, mangez; ceci est le pain.",
+      "Le pain de vie, l'eau de vie, et la vie éternelle.",
+      "Dieu vit que cela était bon; et il y eut un soir.",
+      "Les cieux racontent la gloire de Dieu, la terre ses oeuvres.",
+      "Heureux l'homme qui ne marche pas selon le conseil des méchants.",
+      "L'Éternel est mon berger: je ne manquerai de rien.",
+      "Il me fait reposer dans de verts pâturages, près des eaux paisibles.",
+      "Ta parole est une lampe à mes pieds, une lumière sur mon sentier.",
+      "Les montagnes et les collines éclateront d'allégresse.",
+      "Vivante est la parole, et la vie était la lumière des hommes.",
+      "Élie monta au ciel; Élisée vit et cria: Mon père!",
+  };
+  std::vector<mk::Verse> out;
+  int n = 0;
+  for (const char* line : lines) {
+    out.push_back({1 + n / 8, 1 + n % 8 / 4, 1 + n % 4, line});
+    ++n;
+  }
+  return out;
+}
+
+TEST_F(CrossCheck, BothScansAgreeOnASmallTextOfOurOwn) {
+  verses_ = SmallText();
+  const Check code[] = {
+      {"/parole/", {T("parole")}, First},
+      {"/l'eau vive/", {T("l'eau vive")}, First},
+      {"/berger/ ET /brebis/", {T("berger"), T("brebis")}, Both},
+      {"/vie/ ET PAS /éternelle/", {T("vie"), T("éternelle")}, FirstNotSecond},
+  };
+  for (const Check& c : code) Compare(c, true);
+  const Check unit[] = {
+      {"/vie/", {T("vie")}, First},
+      {"MAJ /ELIE/ OU /pain/", {T("ELIE", true), T("pain")}, Either},
+      {"/parole/ ET PAS /lumière/", {T("parole"), T("lumière")}, FirstNotSecond},
+  };
+  for (const Check& c : unit) Compare(c, false);
 }
 
 // A one-off check over a whole data set, such as the KJV one: QUORIN_CROSSCHECK_DATA names

@@ -65,6 +65,18 @@ TEST(SearchSession, F6GoesOnAfterTheVerseFoundUntilTheEndReport) {
   EXPECT_EQ(s.BottomReference(), "EXO  1:  3");
 }
 
+TEST(SearchSession, ARangeEndingEarlierStopsTheSearchThere) {
+  SearchRun s(Genesis());
+  // F8 sets the end of the range to GEN 1:4; F6 after it finds nothing more.
+  s.Run("<F8>gen 1 4<Enter><Esc>" + Expression("/lumière/") + "<F5>" + kPause + "<F6>" + kPause +
+        "<F6>");
+  ASSERT_EQ(s.pf.before_extended.size(), 4u);
+  EXPECT_EQ(BottomReference(s.pf.before_extended[3].bottom), "GEN  1:  4");
+  EXPECT_EQ(s.Row(24), "Fin de recherche, 2 vers.,    0 min  0");
+  // The end report shows the verse after the range.
+  EXPECT_EQ(s.BottomReference(), "GEN  1:  5");
+}
+
 TEST(SearchSession, UnitScanCountsEveryOccurrenceOfTheCountedTerm) {
   SearchRun s(Genesis());
   s.Run(Expression("CPTE /lumière/") + "<F9>" + kPause + "<F10>" + kPause + "<F10>" + kPause +

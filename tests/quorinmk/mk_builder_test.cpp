@@ -2,6 +2,7 @@
 // limits, the transliterations, the supplied notes and the interface texts.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 #include "platform/cp437.h"
@@ -12,6 +13,7 @@
 namespace quorin::mktest {
 namespace {
 
+namespace fs = std::filesystem;
 using mk::BuildDataSet;
 using mk::BuildOptions;
 using mk::BuildReport;
@@ -290,6 +292,20 @@ TEST(BuilderStructure, AFailedBuildLeavesThePreviousDataSetAsItWas) {
   ASSERT_TRUE(BuildDataSet({{1, 1, 1, "a"}, {1, 1, 2, "b"}}, opt, dir.path(), &error)) << error;
   EXPECT_FALSE(Exists(dir / "QUORIN.NOT"));
   EXPECT_FALSE(Exists(dir / "QUORIN.TAB"));
+}
+
+TEST(BuilderStructure, LeftoversOfAnInterruptedBuildAreRemoved) {
+  TempDir dir;
+  const std::string leftover = dir / ".quorinmk-tmp-4194303-abcdef";  // no such process
+  fs::create_directory(leftover);
+  WriteFile(leftover + "/QUORIN.VER", "half");
+  BuildOptions opt;
+  opt.books = {"GEN"};
+  std::string error;
+  ASSERT_TRUE(BuildDataSet({{1, 1, 1, "a"}}, opt, dir.path(), &error)) << error;
+  EXPECT_FALSE(Exists(leftover));
+  EXPECT_EQ(ListDir(dir.path()),
+            (std::vector<std::string>{"QUORIN.COD", "QUORIN.DIC", "QUORIN.VER"}));
 }
 
 TEST(BuilderText, TransliterationsAreAppliedAndListed) {

@@ -54,7 +54,8 @@ since, quorinmk says so and does nothing.
 Text is converted to code page 437. What cp437 lacks is transliterated: œ oe, Œ OE,
 ’ and ‘ ', “ and ” ", — and – -, … ...; accented capitals lose their accent; other
 characters become ?. Every such character is listed in the report. The paragraph
-mark ¶ becomes the marker #.
+mark ¶ becomes the marker #. From a module, canonical titles (the Psalms'
+superscriptions) open their verse; other headings are left out.
 
 Exit status: 0 success, 1 a build or export that failed (nothing changed in DIR),
 2 a wrong command line.

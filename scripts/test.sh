@@ -13,5 +13,12 @@ build_and_test() {
 }
 
 build_and_test "$root/build" -DQUORIN_BENCH=ON
+
+# The sanitized run's whole-program tests take the default data set built by the plain
+# builder (building the King James Version under the sanitizers takes minutes).
+data="$root/build/data-kjv"
+if "$root/build/tools/quorinmk/quorinmk" -o "$data" >/dev/null 2>&1; then
+  export QUORIN_TEST_DATA="$data" QUORIN_BENCH_DATA="$data"
+fi
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   build_and_test "$root/build-asan" -DQUORIN_SANITIZE=ON -DQUORIN_BENCH=OFF

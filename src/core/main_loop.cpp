@@ -195,7 +195,8 @@ void GoToReference(Reader& r) {
 
 void PrintCurrentVerse(Reader& r) {
   r.scripture.print_stop_key = 0;
-  PrintText(r, "");
+  // One byte 0 first: an unready printer is reported before any of the verse goes out.
+  PrintText(r, std::string(1, '\0'));
   if (r.scripture.print_stop_key != kEsc) ShowVerse(r, 'I');
 }
 

@@ -66,6 +66,8 @@ uint8_t WaitKeyAmong(Screen& s, const std::string& accepted, int ms) {
   for (;;) {
     k = UpCase(s.pf.ReadKey());
     if (accepted.empty() || accepted.find(static_cast<char>(k)) != std::string::npos) break;
+    // An extended key's scan code is no typed letter: End (79) must not answer "O".
+    if (k == 0) s.pf.ReadKey();
   }
   s.page().WriteChar(k);
   if (ms > 0) {

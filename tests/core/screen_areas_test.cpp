@@ -157,6 +157,11 @@ TEST_F(Areas, QuestionsTakeOnlyTheAcceptedKeys) {
   EXPECT_EQ(WaitKeyAmong(r.scr, "ON", 0), 'O');
   pf.Keys("z");
   EXPECT_EQ(WaitKeyAmong(r.scr, "", 0), 'Z');
+  pf.Keys("<End><Right>n");  // scan codes 79 ("O") and 77 ("M") are not answers
+  EXPECT_EQ(WaitKeyAmong(r.scr, "ONM", 0), 'N');
+  pf.Keys("<Home>");  // with every key accepted, the 0 comes back and the scan code waits
+  EXPECT_EQ(WaitKeyAmong(r.scr, "", 0), 0);
+  EXPECT_EQ(pf.ReadKey(), 71);
   std::string during;
   pf.on_delay = [&](int) { during = test::RowText(pf.Page(), 24); };
   pf.Keys("n");

@@ -59,7 +59,8 @@ print_with() {
   key p
   wait_file "$work/job.0"
   local expected
-  expected=$(printf "GEN  1:  1  Au commencement, Dieu cr$2a les cieux et la terre.\r\n" | od -An -tx1)
+  # The job opens with the byte 0 that tests the printer before the verse.
+  expected=$(printf "\000GEN  1:  1  Au commencement, Dieu cr$2a les cieux et la terre.\r\n" | od -An -tx1)
   [ "$(od -An -tx1 <"$work/job.0")" = "$expected" ] ||
     fail "kind $1: the job was $(od -An -c <"$work/job.0")"
   grep -qx -- "-o raw" "$work/args.0" || fail "kind $1: lp was called with $(cat "$work/args.0")"

@@ -15,7 +15,10 @@ tmx() { tmux -u -L "$socket" -f /dev/null "$@"; }
 cleanup() { tmx kill-server 2>/dev/null || true; rm -rf "$work"; }
 trap cleanup EXIT
 
-if ! "$quorinmk" -o "$work" >"$work.log" 2>&1; then
+# A data set built beforehand saves the minute that a sanitized builder takes over it.
+if [ -n "${QUORIN_TEST_DATA:-}" ] && [ -f "$QUORIN_TEST_DATA/QUORIN.COD" ]; then
+  cp -r "$QUORIN_TEST_DATA"/. "$work"
+elif ! "$quorinmk" -o "$work" >"$work.log" 2>&1; then
   if grep -qi "module" "$work.log"; then echo "no SWORD module: skipped"; rm -f "$work.log"; exit 77; fi
   cat "$work.log"; rm -f "$work.log"; exit 1
 fi

@@ -176,17 +176,7 @@ uint8_t Choose(Screen& s, const std::vector<Entry>& listing, int& current) {
     int next = current;
     uint8_t answer = 0;
     ShowEntry(p, listing, current, true);
-    MouseShow(s);
-    s.pf.Present();
-    MouseReading press;
-    for (;;) {
-      if (s.pf.KeyPressed()) break;
-      if (s.mouse_present) {
-        press = MouseStatus(s);
-        if (press.buttons > 0) break;
-      }
-      s.pf.WaitInput();
-    }
+    MouseReading press = WaitKeyOrPress(s);
     if (press.buttons > 0) {
       while (MouseStatus(s).buttons != 0) s.pf.WaitInput();
       MouseHide(s);

@@ -54,8 +54,7 @@ MouseReading MouseStatus(Screen& s) {
   return s.pf.MouseStatus();
 }
 
-uint8_t WaitKeyOrClick(Screen& s, char context, bool release_first) {
-  s.pending_extended = false;
+MouseReading WaitKeyOrPress(Screen& s) {
   MouseShow(s);
   s.pf.Present();
   MouseReading press;
@@ -67,6 +66,12 @@ uint8_t WaitKeyOrClick(Screen& s, char context, bool release_first) {
     }
     s.pf.WaitInput();
   }
+  return press;
+}
+
+uint8_t WaitKeyOrClick(Screen& s, char context, bool release_first) {
+  s.pending_extended = false;
+  MouseReading press = WaitKeyOrPress(s);
   MouseHide(s);
   if (press.buttons == 0) {
     if (s.mouse_present) WaitButtonsUp(s);

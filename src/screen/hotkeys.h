@@ -18,6 +18,10 @@ void MouseShow(Screen& s);
 void MouseHide(Screen& s);
 MouseReading MouseStatus(Screen& s);
 
+// Waits, with the mouse cursor shown, until a key is waiting or a button is down; gives
+// the mouse reading of the press (no buttons when a key came first).
+MouseReading WaitKeyOrPress(Screen& s);
+
 // Waits for a key or a button press. A key is read and upper-cased (letters a to z); a
 // click becomes a key through MenuClick with the context letter. The main loop passes
 // release_first false (the button mask is read at the press); the menus pass true.

@@ -107,8 +107,7 @@ bool PollKey(Reader& r) {
   return true;
 }
 
-// Term results 2 to the term count, each under its own fold entry; term 1 is set by the
-// caller.
+// Term results from term `first` to the last, each matched under its own fold entry.
 void MatchOtherTerms(Reader& r, int first) {
   SearchQuery& q = r.search.query;
   for (int t = first; t <= q.term_count; ++t) {
@@ -315,7 +314,7 @@ class CodeScan {
       bytes = At(verse_start);
     } else {
       walk_.resize(match_start - verse_start);
-      walk_.resize(ReadAt(verse_start, walk_.data(), walk_.size()));
+      if (ReadAt(verse_start, walk_.data(), walk_.size()) < walk_.size()) return false;
       bytes = walk_.data();
     }
     const uint32_t span = match_start - verse_start;

@@ -7,13 +7,7 @@ set -euo pipefail
 
 quorin=$(realpath "$1")
 quorinmk=$(realpath "$2")
-command -v tmux >/dev/null || { echo "tmux missing: skipped"; exit 77; }
-
-work=$(mktemp -d)
-socket="quorin-print-e2e-$$"
-tmx() { tmux -u -L "$socket" -f /dev/null "$@"; }
-cleanup() { tmx kill-server 2>/dev/null || true; rm -rf "$work"; }
-trap cleanup EXIT
+source "$(dirname "$0")/tmux_lib.sh"
 
 data="$work/data"
 mkdir -p "$data" "$work/bin"
@@ -31,15 +25,6 @@ EOF
 chmod +x "$work/bin/lp"
 
 session=print
-screen() { tmx capture-pane -p -t "$session"; }
-fail() { echo "FAIL: $*"; echo "--- screen ---"; screen || true; exit 1; }
-wait_for() {
-  for _ in $(seq 100); do
-    screen | grep -qF -- "$1" && return 0
-    sleep 0.1
-  done
-  fail "never showed: $1"
-}
 wait_file() {
   for _ in $(seq 100); do
     [ -s "$1" ] && return 0
@@ -47,7 +32,6 @@ wait_file() {
   done
   fail "the spooler never got $1"
 }
-key() { tmx send-keys -t "$session" "$@"; }
 
 # Prints GEN 1:1 with printer kind $1 and checks the job against the octal escapes in $2.
 print_with() {

@@ -7,13 +7,7 @@ set -euo pipefail
 
 quorin=$(realpath "$1")
 quorinmk=$(realpath "$2")
-command -v tmux >/dev/null || { echo "tmux missing: skipped"; exit 77; }
-
-work=$(mktemp -d)
-socket="quorin-reading-e2e-$$"
-tmx() { tmux -u -L "$socket" -f /dev/null "$@"; }
-cleanup() { tmx kill-server 2>/dev/null || true; rm -rf "$work"; }
-trap cleanup EXIT
+source "$(dirname "$0")/tmux_lib.sh"
 
 # A data set built beforehand saves the minute that a sanitized builder takes over it.
 if [ -n "${QUORIN_TEST_DATA:-}" ] && [ -f "$QUORIN_TEST_DATA/QUORIN.COD" ]; then
@@ -25,16 +19,6 @@ fi
 rm -f "$work.log"
 
 session=read
-screen() { tmx capture-pane -p -t "$session"; }
-fail() { echo "FAIL: $*"; echo "--- screen ---"; screen; exit 1; }
-wait_for() {
-  for _ in $(seq 100); do
-    screen | grep -qF -- "$1" && return 0
-    sleep 0.1
-  done
-  fail "never showed: $1"
-}
-key() { tmx send-keys -t "$session" "$@"; }
 
 tmx new-session -d -s "$session" -x 80 -y 25 \
   "cd '$work' && '$quorin'; echo \"EXIT=\$?\"; exec sleep 600"

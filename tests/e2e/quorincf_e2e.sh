@@ -5,29 +5,7 @@
 set -euo pipefail
 
 quorincf=$(realpath "$1")
-command -v tmux >/dev/null || { echo "tmux missing: skipped"; exit 77; }
-
-work=$(mktemp -d)
-socket="quorincf-e2e-$$"
-tmx() { tmux -u -L "$socket" -f /dev/null "$@"; }
-cleanup() { tmx kill-server 2>/dev/null || true; rm -rf "$work"; }
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*"
-  echo "--- screen ---"
-  tmx capture-pane -p -t "$session" || true
-  exit 1
-}
-
-# Waits up to ten seconds for text to appear on the screen.
-wait_for() {
-  for _ in $(seq 100); do
-    tmx capture-pane -p -t "$session" | grep -qF -- "$1" && return 0
-    sleep 0.1
-  done
-  fail "never showed: $1"
-}
+source "$(dirname "$0")/tmux_lib.sh"
 
 # Types a line and Enter, then waits for the next question (or text) to show.
 answer() {

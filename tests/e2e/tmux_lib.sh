@@ -1,0 +1,24 @@
+# Shared pieces of the tmux end-to-end scripts: a private tmux server, a work directory
+# removed at the end, and waiting for text on the screen. Source it after `set -euo
+# pipefail`; it exits 77 (skipped) when tmux is missing. Sets $work; scripts set $session.
+
+command -v tmux >/dev/null || { echo "tmux missing: skipped"; exit 77; }
+
+work=$(mktemp -d)
+tmux_socket="quorin-e2e-$$"
+tmx() { tmux -u -L "$tmux_socket" -f /dev/null "$@"; }
+e2e_cleanup() { tmx kill-server 2>/dev/null || true; rm -rf "$work"; }
+trap e2e_cleanup EXIT
+
+screen() { tmx capture-pane -p -t "$session"; }
+fail() { echo "FAIL: $*"; echo "--- screen ---"; screen || true; exit 1; }
+key() { tmx send-keys -t "$session" "$@"; }
+
+# Waits up to ten seconds for text to appear on the screen.
+wait_for() {
+  for _ in $(seq 100); do
+    screen | grep -qF -- "$1" && return 0
+    sleep 0.1
+  done
+  fail "never showed: $1"
+}

@@ -163,9 +163,15 @@ void Grep(benchmark::State& state, const Loaded* data, const std::string& word) 
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (!run.error_occurred && run.run_type == Run::RT_Iteration)
-        times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+    // With repetitions, the medians.
+    for (const Run& run : runs) {
+      if (run.error_occurred) continue;
+      const std::string name = run.run_name.str();
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+        medians_[name] = run.GetAdjustedRealTime();
+      else if (run.run_type == Run::RT_Iteration)
+        times_[name] = run.GetAdjustedRealTime();
+    }
     ConsoleReporter::ReportRuns(runs);
   }
   void Finalize() override {
@@ -183,10 +189,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
  private:
   void Ratio(const std::string& a, const std::string& b) {
-    if (!times_.count(a) || !times_.count(b)) return;
-    std::printf("  %-26s / %-22s %8.2f\n", a.c_str(), b.c_str(), times_[a] / times_[b]);
+    const double ta = Time(a), tb = Time(b);
+    if (ta > 0 && tb > 0) std::printf("  %-26s / %-22s %8.2f\n", a.c_str(), b.c_str(), ta / tb);
   }
-  std::map<std::string, double> times_;
+  double Time(const std::string& name) const {
+    if (auto m = medians_.find(name); m != medians_.end()) return m->second;
+    auto t = times_.find(name);
+    return t == times_.end() ? 0 : t->second;
+  }
+  std::map<std::string, double> times_, medians_;
 };
 
 void Register(Loaded* d) {

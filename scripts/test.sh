@@ -5,20 +5,22 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="$(nproc 2>/dev/null || echo 2)"
 
-build_and_test() {
+build() {
   local dir="$1"; shift
   cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
-  (cd "$dir" && ctest --output-on-failure -j "$jobs")
 }
+run_tests() { (cd "$1" && ctest --output-on-failure -j "$jobs"); }
 
-build_and_test "$root/build" -DQUORIN_BENCH=ON
+build "$root/build" -DQUORIN_BENCH=ON
 
-# The sanitized run's whole-program tests take the default data set built by the plain
-# builder (building the King James Version under the sanitizers takes minutes).
+# The whole-text tests take the default data set built once by the plain builder
+# (building the King James Version under the sanitizers takes minutes).
 data="$root/build/data-kjv"
 if "$root/build/tools/quorinmk/quorinmk" -o "$data" >/dev/null 2>&1; then
-  export QUORIN_TEST_DATA="$data" QUORIN_BENCH_DATA="$data"
+  export QUORIN_TEST_DATA="$data" QUORIN_BENCH_DATA="$data" QUORIN_CROSSCHECK_DATA="$data"
 fi
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  build_and_test "$root/build-asan" -DQUORIN_SANITIZE=ON -DQUORIN_BENCH=OFF
+
+run_tests "$root/build"
+build "$root/build-asan" -DQUORIN_SANITIZE=ON -DQUORIN_BENCH=OFF
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 run_tests "$root/build-asan"

@@ -13,15 +13,12 @@
 #include <sstream>
 
 #include "quorinmk/mk_test_util.h"
+#include "support/test_support.h"
 
 namespace quorin::mktest {
 namespace {
 
-// The shared French corpus; QUORIN_FR_CORPUS names another copy.
-std::string CorpusPath() {
-  const char* env = std::getenv("QUORIN_FR_CORPUS");
-  return env && *env ? env : "/work/shared/corpus/fr-lsg1910.tsv";
-}
+std::string CorpusPath() { return test::FrenchCorpusPath(); }
 
 struct TsvRow {
   std::string book, chapter, verse, text;

@@ -17,7 +17,7 @@
 namespace quorin::test {
 namespace {
 
-const char* const kCorpus = "/work/shared/corpus/fr-lsg1910.tsv";
+const std::string kCorpus = FrenchCorpusPath();
 const std::string kPause = "<Wait 5000>";
 
 // Genesis and Exodus of the French text.

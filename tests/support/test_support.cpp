@@ -100,6 +100,12 @@ void WriteMessageFile(const std::string& path,
   WriteMessageLines(path, lines);
 }
 
+std::string FrenchCorpusPath() {
+  const char* env = std::getenv("QUORIN_FR_CORPUS");
+  if (env && *env) return env;
+  return std::string(QUORIN_SOURCE_DIR) + "/../shared/corpus/fr-lsg1910.tsv";
+}
+
 std::vector<std::pair<std::string, std::string>> BasicMessages() {
   return {
       {"M1", "Aide Quitter Verset Liste Recherche Notes Options Imprimer Effacer ^v +- Page"},

@@ -44,6 +44,10 @@ void WriteMessageFile(const std::string& path,
 // Raw message-file lines (UTF-8), scrambled as above.
 void WriteMessageLines(const std::string& path, const std::vector<std::string>& lines);
 
+// The shared French corpus: QUORIN_FR_CORPUS when set, else shared/corpus beside the
+// source tree. Tests that read it skip when it is absent.
+std::string FrenchCorpusPath();
+
 // The messages every whole-program test needs, in a small French-like catalogue.
 std::vector<std::pair<std::string, std::string>> BasicMessages();
 

@@ -1,0 +1,57 @@
+// Whole runs through start-up and shutdown: the closing line, the overflow word file, and
+// a run-time failure caught once with reading going on where it was.
+#include <gtest/gtest.h>
+
+#include "session/session_fixture.h"
+
+namespace quorin::test {
+namespace {
+
+TEST(Shutdown, NormalEndRemovesTheWordFileAndWritesTheClosingLine) {
+  Session s;
+  EXPECT_EQ(s.Run("<Wait 3000>qo"), 0);
+  EXPECT_FALSE(FileExists("QUORIN.TMP"));
+  // "Temps d'utilisation :", minutes in 4 columns, " min ", seconds in 2 columns.
+  EXPECT_EQ(s.Row(24), "Temps d'utilisation :   1 min  3");
+  EXPECT_EQ(s.Row(1), "");
+  EXPECT_EQ(s.pf.Page().WhereY(), 25);
+}
+
+TEST(FailureHandler, ShowsWhereAndWaitsForAKey) {
+  Session s;
+  int beeps = s.pf.BeepCount();
+  EXPECT_EQ(s.Run("<Right><Right><Fail>"), Session::kScriptEnded);
+  const std::string first = s.Row(1);
+  ASSERT_EQ(first.rfind("Erreur d'exécution en ", 0), 0u) << first;
+  std::string where = first.substr(std::string("Erreur d'exécution en ").size());
+  EXPECT_EQ(where.size(), 8u);
+  EXPECT_EQ(where.find_first_not_of("0123456789ABCDEF"), std::string::npos) << where;
+  EXPECT_EQ(s.Row(2), "Tapez une touche");
+  EXPECT_EQ(s.pf.BeepCount(), beeps + 1);
+}
+
+TEST(FailureHandler, ReadingGoesOnOnceAndTheEndSkipsTheShutdown) {
+  Session s;
+  EXPECT_EQ(s.Run("<Right><Right><Fail>x<Right>qo"), 0);
+  EXPECT_EQ(s.r.scripture.pos.v, 4);  // the verse that was current, then one Right
+  EXPECT_TRUE(FileExists("QUORIN.TMP"));
+  EXPECT_EQ(s.Screen().find("Temps d'utilisation"), std::string::npos);
+  EXPECT_EQ(s.Screen(), std::string(24, '\n'));
+}
+
+TEST(FailureHandler, TheResumedLoopRedrawsTheScreen) {
+  Session s;
+  EXPECT_EQ(s.Run("<Right><Fail>x<Right>"), Session::kScriptEnded);
+  EXPECT_EQ(s.Row(1).substr(0, 4), "Aide");  // the menu bar again
+  EXPECT_EQ(s.Row(2).substr(0, 10), "GEN  1:  3");  // the window was cleared first
+  EXPECT_NE(s.Row(25).find("GEN  1:  3"), std::string::npos);
+}
+
+TEST(FailureHandler, ASecondFailureEndsTheProgram) {
+  Session s;
+  EXPECT_EQ(s.Run("<Fail>x<Fail>"), 0);
+  EXPECT_EQ(s.Row(1).rfind("Erreur d'exécution en ", 0), 0u);
+}
+
+}  // namespace
+}  // namespace quorin::test

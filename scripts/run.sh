@@ -5,6 +5,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build"
 data="$root/data-built/kjv"
+mkdir -p "$data"
 jobs="$(nproc 2>/dev/null || echo 2)"
 
 if ! cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null ||
@@ -13,13 +14,8 @@ if ! cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null |
   exit 1
 fi
 
-# Rebuild the data set only when the builder or its sources changed.
-stamp="$(cat "$build/tools/quorinmk/quorinmk" "$root"/data/* 2>/dev/null | sha256sum | cut -d' ' -f1)"
-if [ ! -f "$data/.stamp" ] || [ "$(cat "$data/.stamp")" != "$stamp" ]; then
-  mkdir -p "$data"
-  "$build/tools/quorinmk/quorinmk" -o "$data" "$@"
-  echo "$stamp" > "$data/.stamp"
-fi
+# quorinmk rebuilds the data set only when the builder or its sources changed.
+"$build/tools/quorinmk/quorinmk" -o "$data" "$@"
 
 cd "$data"
 exec "$build/src/core/quorin"

@@ -1,6 +1,5 @@
 // Placeholders for the calls whose subsystems are still to land; each one is deleted
 // from here in the same change that brings its real definition.
-#include "core/options.h"
 #include "core/reader.h"
 #include "lists/reference_list.h"
 #include "notes/notes_files.h"
@@ -30,9 +29,5 @@ namespace quorin {
 // notes
 void NotesMenu(Reader&) {}
 void ShowVerseNote(Reader&, uint8_t, bool) {}
-
-// core
-void OptionsMenu(Reader&) {}
-void DiagnosticMenu(Reader&) {}
 
 }  // namespace quorin

@@ -8,6 +8,7 @@
 
 #include "core/frame.h"
 #include "core/main_loop.h"
+#include "core/options.h"
 #include "core/reader.h"
 #include "notes/notes_files.h"
 #include "platform/host_files.h"
@@ -51,6 +52,8 @@ void OpenTempWordFile(Reader& r) {
 }
 
 void RunReader(Reader& r) {
+  // The menus of the subsystems reach the diagnostic commands through this.
+  r.diagnostic_menu = DiagnosticMenu;
   r.notes = NotesState{};
   r.notes.slots[0].base_name = "QUORIN";
   r.notes.slots[0].marker = 248;

@@ -1,0 +1,104 @@
+// Options menu (the sound switch and its help) and the diagnostic commands typed as "$"
+// followed at once by a letter.
+#include "core/options.h"
+
+#include <cstdint>
+#include <string>
+
+#include "core/frame.h"
+#include "core/reader.h"
+#include "notes/notes_menu.h"
+#include "screen/areas.h"
+#include "screen/help.h"
+#include "screen/hotkeys.h"
+
+namespace quorin {
+namespace {
+
+constexpr int kMenuRows = 2, kMenuColumns = 65;
+constexpr uint8_t kF1 = 59;
+// The letter must follow "$" within this pause, or be waiting already.
+constexpr int kLetterPauseMs = 120;
+
+void ShowConfiguration(Reader& r) {
+  const ReaderConfiguration& c = r.config;
+  ShowStatusTimed(r.scr,
+                  "Imp=" + std::string(1, c.printer_kind) + " Dic=" + c.dictionary_file +
+                      " Ver=" + c.verse_file + " Cod=" + c.coded_text_file,
+                  5000, false);
+}
+
+void ShowStackAndMemory(Reader& r) {
+  // Any local lies near the top of the stack: its address tells how deep the call is.
+  int here = 0;
+  const auto stack = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&here) & 0xFFFF);
+  ShowStatusTimed(r.scr,
+                  "SPtr=" + HexText(stack, 2) +
+                      ", Memavail=" + HexText(static_cast<uint32_t>(r.pool.FreeBytes()), 4),
+                  5000, false);
+}
+
+void SwitchAuthorMode(Reader& r) {
+  r.core.author_mode = !r.core.author_mode;
+  // Heard even with the status beeps off: the switch shows nothing else.
+  if (r.core.author_mode) Beep(r.pf);
+}
+
+}  // namespace
+
+void OptionsMenu(Reader& r) {
+  for (;;) {
+    OpenWindow(r.scr, kMenuRows, kMenuColumns, 0, r.Msg("M90"));
+    r.page().Write(r.Msg("M89"));
+    r.scr.pending_extended = false;
+    r.scr.pending_scan = 0;
+    const uint8_t key = WaitKeyOrClick(r.scr, 'O', true);
+    CloseWindow(r.scr);
+    const uint8_t command = TranslateKey(key, r.Msg("MMOT"), r.Msg("MMOF"));
+    if (command == 'S') {
+      r.scr.sound_enabled = !r.scr.sound_enabled;
+    } else if (command == '$') {
+      DiagnosticMenu(r);
+    } else if (command == 0) {
+      const uint8_t scan = r.scr.pending_extended ? r.scr.pending_scan : r.pf.ReadKey();
+      r.scr.pending_extended = false;
+      if (scan == kF1) {
+        ShowHelp(r.scr, 'O', r.config.help_file);
+        continue;
+      }
+    }
+    return;
+  }
+}
+
+void DiagnosticMenu(Reader& r) {
+  uint8_t letter = ' ';
+  r.pf.Delay(kLetterPauseMs);
+  if (r.pf.KeyPressed()) letter = UpCase(r.pf.ReadKey());
+  switch (letter) {
+    case 'C':
+      ShowConfiguration(r);
+      break;
+    case 'D':
+      ShowStatusTimed(r.scr, "07/08/93", 2000, true);
+      break;
+    case 'H':
+      ShowStatusTimed(r.scr, "Not, Dat, Config, Remplace_ref, Ptr, Xn", 8000, false);
+      break;
+    case 'N':
+      NotesMenu(r);  // even with no notes file in slot 1
+      break;
+    case 'P':
+      ShowStackAndMemory(r);
+      break;
+    case 'R':
+      break;  // the reference expansion of a text file is still to come
+    case 'X':
+      SwitchAuthorMode(r);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace quorin

@@ -12,7 +12,9 @@
 
 namespace quorin {
 
-[[noreturn]] void EndProgram() { throw ProgramExit{0}; }
+[[noreturn]] void EndProgram() {
+  throw ProgramExit{0};
+}
 
 void PrepareFatalMessage(Reader& r) {
   TextPage& p = r.page();

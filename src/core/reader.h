@@ -35,10 +35,9 @@ struct Reader {
 
   // Closes every file the subsystems hold open (the end of a run, however it ended).
   void CloseFiles() {
-    for (std::FILE** f : {&scripture.output_file, &search.dictionary.temp_file,
-                          &search.coded.file, &list.file, &notes.slots[0].index_file,
-                          &notes.slots[0].text_file, &notes.slots[1].index_file,
-                          &notes.slots[1].text_file}) {
+    for (std::FILE** f : {&scripture.output_file, &search.dictionary.temp_file, &search.coded.file,
+                          &list.file, &notes.slots[0].index_file, &notes.slots[0].text_file,
+                          &notes.slots[1].index_file, &notes.slots[1].text_file}) {
       if (*f) std::fclose(*f);
       *f = nullptr;
     }

@@ -15,7 +15,9 @@ inline constexpr uint8_t kCodedTextMask = 0xA7;
 // and no TAB maps to CR, LF or the end-of-file mark 26 once scrambled.
 inline constexpr std::array<uint8_t, 4> kTextKey = {0x11, 0x07, 0x1C, 0x05};
 
-constexpr uint8_t ScrambleByte(uint8_t b) { return static_cast<uint8_t>(b ^ kCodedTextMask); }
+constexpr uint8_t ScrambleByte(uint8_t b) {
+  return static_cast<uint8_t>(b ^ kCodedTextMask);
+}
 
 // Character i of the text combined with key byte (i - 1) mod 4; the cycle restarts with
 // every text. Applying it twice gives the text back.

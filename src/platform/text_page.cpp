@@ -110,7 +110,9 @@ void TextPage::TextBackground(int c) {
   attr_ = static_cast<uint8_t>((attr_ & 0x8F) | ((c & 7) << 4));
 }
 
-uint8_t TextPage::CharAtCursor() const { return At(left_ + cx_ - 1, top_ + cy_ - 1).ch; }
+uint8_t TextPage::CharAtCursor() const {
+  return At(left_ + cx_ - 1, top_ + cy_ - 1).ch;
+}
 
 void TextPage::Save(SavedPage& out) const {
   out.fill(0);

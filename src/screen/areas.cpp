@@ -17,8 +17,8 @@ void SelectArea(Screen& s, ScreenArea area) {
     s.main_x = p.WhereX();
     s.main_y = p.WhereY();
   }
-  s.saved = {p.WhereX(), p.WhereY(),      p.WindowLeft(), p.WindowTop(),
-             p.WindowRight(), p.WindowBottom(), p.Attr(), s.area};
+  s.saved = {p.WhereX(),      p.WhereY(),       p.WindowLeft(), p.WindowTop(),
+             p.WindowRight(), p.WindowBottom(), p.Attr(),       s.area};
   switch (area) {
     case ScreenArea::kMain:
       p.SetWindow(1, 2, 80, 23);
@@ -204,7 +204,8 @@ void OpenWindow(Screen& s, int height, int width, int top, const std::string& ti
   if (!title.empty()) {
     int col = width / 2 - static_cast<int>(title.size()) / 2 + 2;
     std::string t = " " + title + " ";
-    for (size_t i = 0; i < t.size(); ++i) put(x0 + col - 1 + static_cast<int>(i), y0, static_cast<uint8_t>(t[i]));
+    for (size_t i = 0; i < t.size(); ++i)
+      put(x0 + col - 1 + static_cast<int>(i), y0, static_cast<uint8_t>(t[i]));
   }
   p.SetWindow(w.left, w.top, w.right, w.bottom);
   p.SetAttr(kAttrWindow);

@@ -33,6 +33,8 @@ void OpenWindow(Screen& s, int height, int width, int top, const std::string& ti
 void CloseWindow(Screen& s);
 
 // Upper-cases the letters a to z only.
-inline uint8_t UpCase(uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 32) : c; }
+inline uint8_t UpCase(uint8_t c) {
+  return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 32) : c;
+}
 
 }  // namespace quorin

@@ -4,7 +4,9 @@
 namespace quorin {
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
 
 }  // namespace
 
@@ -22,8 +24,8 @@ bool MessageParser::NextEntryCode(std::string& code) {
     if (!line) return false;
     size_t p = 0;
     while (p < line->size() && IsBlank((*line)[p])) ++p;
-    if (p == line->size()) continue;    // empty or blank line
-    if ((*line)[p] == '{') continue;    // comment
+    if (p == line->size()) continue;  // empty or blank line
+    if ((*line)[p] == '{') continue;  // comment
     line_ = *line;
     size_t eq = line_.find('=', p);
     std::string raw = line_.substr(p, eq == std::string::npos ? std::string::npos : eq - p);

@@ -14,7 +14,7 @@ namespace quorin {
 inline constexpr int kCatalogueSize = 150;
 
 struct MessageEntry {
-  std::string code;              // at most 4 characters
+  std::string code;               // at most 4 characters
   const uint8_t* text = nullptr;  // a length-prefixed string in the memory pool
 };
 

@@ -11,6 +11,8 @@ uint8_t FoldChar(uint8_t c);
 // The first 23 characters, each folded.
 std::string FoldText(std::string_view text);
 // FoldChar when the search's folding switch is on, the character itself otherwise.
-inline uint8_t SearchFold(bool fold_switch, uint8_t c) { return fold_switch ? FoldChar(c) : c; }
+inline uint8_t SearchFold(bool fold_switch, uint8_t c) {
+  return fold_switch ? FoldChar(c) : c;
+}
 
 }  // namespace quorin

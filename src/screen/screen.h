@@ -35,8 +35,8 @@ struct Screen {
     ScreenArea area = ScreenArea::kMain;
   } saved;
 
-  std::vector<MenuWord> menu_bar;   // word k of "M1" (at most 16)
-  std::vector<int> bottom_fields;   // start column of field k of "M2" (k from 1)
+  std::vector<MenuWord> menu_bar;  // word k of "M1" (at most 16)
+  std::vector<int> bottom_fields;  // start column of field k of "M2" (k from 1)
 
   // The one framed window: its interior and the page saved under it.
   struct Window {

@@ -29,22 +29,36 @@ TEST_P(ConfigLines, GiveTheExpectedFields) {
   EXPECT_EQ(cfg.verse_file, c.verse);
 }
 
-const std::string kRem1 = "rem: IMP=IMPrimante. 3 actuellement: IBM (Proprinter), EPSON, HPLASERJET.";
-const std::string kRem2 = "rem: DIC=fichier DICtionnaire, VER=fichier VERsets, COD= fichier COD\x82.";
+const std::string kRem1 =
+    "rem: IMP=IMPrimante. 3 actuellement: IBM (Proprinter), EPSON, HPLASERJET.";
+const std::string kRem2 =
+    "rem: DIC=fichier DICtionnaire, VER=fichier VERsets, COD= fichier COD\x82.";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ConfigLines,
     testing::Values(
-        ConfigCase{"CommentsOnly", {kRem1, kRem2, "rem: (MES=fichier MESsages)."}, 'P',
-                   "QUORIN.DIC", "QUORIN.VER"},
-        ConfigCase{"LowerCaseKeys", {"imp epson", "dic c:\\textes\\quorin.dic"}, 'E',
-                   "C:\\TEXTES\\QUORIN.DIC", "QUORIN.VER"},
-        ConfigCase{"RemInsideAPathMakesAComment", {"DIC C:\\REMARQUE\\QUORIN.DIC"}, 'P',
-                   "QUORIN.DIC", "QUORIN.VER"},
-        ConfigCase{"ImportDirectoryMakesAPrinterLine", {"DIC C:\\IMPORT\\QUORIN.DIC"}, 'C',
-                   "QUORIN.DIC", "QUORIN.VER"},
-        ConfigCase{"ValueFromTheFifthCharacter", {"  DIC QUORIN.DIC"}, 'P', "C QUORIN.DIC",
+        ConfigCase{"CommentsOnly",
+                   {kRem1, kRem2, "rem: (MES=fichier MESsages)."},
+                   'P',
+                   "QUORIN.DIC",
                    "QUORIN.VER"},
+        ConfigCase{"LowerCaseKeys",
+                   {"imp epson", "dic c:\\textes\\quorin.dic"},
+                   'E',
+                   "C:\\TEXTES\\QUORIN.DIC",
+                   "QUORIN.VER"},
+        ConfigCase{"RemInsideAPathMakesAComment",
+                   {"DIC C:\\REMARQUE\\QUORIN.DIC"},
+                   'P',
+                   "QUORIN.DIC",
+                   "QUORIN.VER"},
+        ConfigCase{"ImportDirectoryMakesAPrinterLine",
+                   {"DIC C:\\IMPORT\\QUORIN.DIC"},
+                   'C',
+                   "QUORIN.DIC",
+                   "QUORIN.VER"},
+        ConfigCase{
+            "ValueFromTheFifthCharacter", {"  DIC QUORIN.DIC"}, 'P', "C QUORIN.DIC", "QUORIN.VER"},
         ConfigCase{"KeyAloneGivesAnEmptyName", {"DIC"}, 'P', "", "QUORIN.VER"},
         ConfigCase{"LaterLineWins", {"VER A.VER", "VER B.VER"}, 'P', "QUORIN.DIC", "B.VER"},
         ConfigCase{"ShortImpLine", {"IMP"}, ' ', "QUORIN.DIC", "QUORIN.VER"},

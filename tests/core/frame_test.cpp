@@ -29,21 +29,19 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, MessageSyntax,
     testing::Values(
         ParseCase{"Plain", {"X1 = 'abc';"}, {{"X1", "abc"}}},
-        ParseCase{"ControlCharactersAndJoins",
-                  {"X1 = 'abc' + ^M^J + 'def';"},
-                  {{"X1", "abc\r\ndef"}}},
+        ParseCase{
+            "ControlCharactersAndJoins", {"X1 = 'abc' + ^M^J + 'def';"}, {{"X1", "abc\r\ndef"}}},
         ParseCase{"JoinAcrossLines", {"X1 = 'ab' +", "  'cd';"}, {{"X1", "abcd"}}},
         ParseCase{"ExpressionOnTheNextLine", {"X1 =", "   'ab';"}, {{"X1", "ab"}}},
         ParseCase{"DoubledApostrophe", {"X1 = 'L''arche';"}, {{"X1", "L'arche"}}},
         ParseCase{"CodeWithABlank", {"M 45 = 'q';"}, {{"M45", "q"}}},
         ParseCase{"CodeCutToFour", {"M45TX = 'q';"}, {{"M45T", "q"}}},
-        ParseCase{"CommentsAndBlankLines",
-                  {"{ a comment", "", "   \t ", "  { another"},
-                  {}},
+        ParseCase{"CommentsAndBlankLines", {"{ a comment", "", "   \t ", "  { another"}, {}},
         ParseCase{"TabIsKeptInTheCode", {"M\t1 = 'a';"}, {{"M\t1", "a"}}},
         ParseCase{"OpenStringEndsAtTheLineEnd", {"X = 'abc", "+ 'd';"}, {{"X", "abcd"}}},
         ParseCase{"LowerCaseCaret", {"X = ^m^j;"}, {{"X", ""}}},
-        ParseCase{"TextAfterSemicolonIgnored", {"A = 'a'; B = 'b';", "C = 'c';"},
+        ParseCase{"TextAfterSemicolonIgnored",
+                  {"A = 'a'; B = 'b';", "C = 'c';"},
                   {{"A", "a"}, {"C", "c"}}}),
     [](const testing::TestParamInfo<ParseCase>& info) { return info.param.name; });
 

@@ -18,7 +18,9 @@
 namespace quorin::mktest {
 namespace {
 
-std::string CorpusPath() { return test::FrenchCorpusPath(); }
+std::string CorpusPath() {
+  return test::FrenchCorpusPath();
+}
 
 struct TsvRow {
   std::string book, chapter, verse, text;

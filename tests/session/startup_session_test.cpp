@@ -42,7 +42,7 @@ TEST(FailureHandler, ReadingGoesOnOnceAndTheEndSkipsTheShutdown) {
 TEST(FailureHandler, TheResumedLoopRedrawsTheScreen) {
   Session s;
   EXPECT_EQ(s.Run("<Right><Fail>x<Right>"), Session::kScriptEnded);
-  EXPECT_EQ(s.Row(1).substr(0, 4), "Aide");  // the menu bar again
+  EXPECT_EQ(s.Row(1).substr(0, 4), "Aide");         // the menu bar again
   EXPECT_EQ(s.Row(2).substr(0, 10), "GEN  1:  3");  // the window was cleared first
   EXPECT_NE(s.Row(25).find("GEN  1:  3"), std::string::npos);
 }

@@ -90,10 +90,14 @@ void WriteMessageFile(const std::string& path,
   for (const auto& [code, text] : entries) {
     std::string quoted;
     for (char c : text) {
-      if (c == '\'') quoted += "''";
-      else if (c == '\r') quoted += "'+^M+'";
-      else if (c == '\n') quoted += "'+^J+'";
-      else quoted += c;
+      if (c == '\'')
+        quoted += "''";
+      else if (c == '\r')
+        quoted += "'+^M+'";
+      else if (c == '\n')
+        quoted += "'+^J+'";
+      else
+        quoted += c;
     }
     lines.push_back(code + " = '" + quoted + "';");
   }

@@ -2,7 +2,6 @@
 // return, clicks in the window, and the letters typed right after "$".
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -175,7 +174,12 @@ TEST(OptionsSession, ReminderDateAndMemoryNotices) {
   EXPECT_EQ(memory.notices[0].ms, 5000);
   EXPECT_EQ(memory.notices[0].beeps, 0);
   const std::string& text = memory.notices[0].text;
-  EXPECT_TRUE(std::regex_match(text, std::regex("SPtr=[0-9A-F]{4}, Memavail=[0-9A-F]{8}"))) << text;
+  // "SPtr=" 4 hex digits ", Memavail=" 8 hex digits.
+  ASSERT_EQ(text.size(), 5u + 4u + 11u + 8u) << text;
+  EXPECT_EQ(text.substr(0, 5), "SPtr=") << text;
+  EXPECT_EQ(text.substr(9, 11), ", Memavail=") << text;
+  const std::string digits = text.substr(5, 4) + text.substr(20, 8);
+  EXPECT_EQ(digits.find_first_not_of("0123456789ABCDEF"), std::string::npos) << text;
   EXPECT_EQ(text.substr(text.size() - 8),
             HexText(static_cast<uint32_t>(memory.r.pool.FreeBytes()), 4));
 }

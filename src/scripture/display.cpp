@@ -3,7 +3,11 @@
 // buffer or a line count.
 #include "scripture/display.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <string_view>
 
 #include "core/reader.h"
@@ -24,19 +28,24 @@ constexpr int kBitSpace = 1, kBitChar = 2, kBitBreak = 4, kBitWord = 8;
 constexpr int kReferenceColumns = 12;
 constexpr uint8_t kOpenQuote = 174, kCloseQuote = 175, kDegree = 248;
 
-bool IsClosing(uint8_t x) {
-  return std::string_view(")},.>]").find(char(x)) != std::string_view::npos;
+// What a one-byte code (below 152) is to the layout, looked up once per byte of the text.
+enum class CodeKind : uint8_t { kOther, kBreak, kClosing, kSeparating, kOpening, kLetter, kQuote };
+
+constexpr std::array<CodeKind, 152> MakeCodeKinds() {
+  std::array<CodeKind, 152> kinds{};
+  auto mark = [&kinds](std::string_view chars, CodeKind k) {
+    for (char c : chars) kinds[static_cast<uint8_t>(c)] = k;
+  };
+  for (int x = 128; x < 152; ++x) kinds[static_cast<size_t>(x)] = CodeKind::kLetter;
+  mark("0123456789@ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", CodeKind::kLetter);
+  mark("\"", CodeKind::kQuote);
+  mark("#(*<[{", CodeKind::kOpening);
+  mark("!:;?^", CodeKind::kSeparating);
+  mark(")},.>]", CodeKind::kClosing);
+  kinds[13] = CodeKind::kBreak;
+  return kinds;
 }
-bool IsSeparating(uint8_t x) {
-  return std::string_view("!:;?^").find(char(x)) != std::string_view::npos;
-}
-bool IsOpening(uint8_t x) {
-  return std::string_view("#(*<[{").find(char(x)) != std::string_view::npos;
-}
-bool IsLetter(uint8_t x) {
-  return (x >= '0' && x <= '9') || x == '@' || (x >= 'A' && x <= 'Z') || (x >= 'a' && x <= 'z') ||
-         (x >= 128 && x <= 151);
-}
+constexpr std::array<CodeKind, 152> kCodeKinds = MakeCodeKinds();
 bool IsMarker(uint8_t x) {
   return x == '#' || x == '*';
 }
@@ -46,17 +55,18 @@ bool Wraps(char mode) {
 bool AfterWordLike(char cls) {
   return cls == '.' || cls == 'L' || cls == 'M';
 }
-bool IsOneChar(const std::string& w, uint8_t c) {
+bool IsOneChar(std::string_view w, uint8_t c) {
   return w.size() == 1 && static_cast<uint8_t>(w[0]) == c;
 }
 
 void AppendToBuffer(Reader& r, std::string_view text) {
   std::string& buf = r.scripture.verse_text_buffer;
   if (buf.size() >= kVerseTextBufferSize) return;
-  buf.append(text.substr(0, kVerseTextBufferSize - buf.size()));
+  buf.append(text.data(), std::min(text.size(), kVerseTextBufferSize - buf.size()));
 }
 
-// One piece of output: a space, a character, a line end or a word.
+// One piece of output for the screen, a file or the printer: a space, a character, a
+// line end or a word.
 void Emit(Reader& r, char mode, std::string_view text, bool line_end) {
   switch (mode) {
     case 'E':
@@ -74,18 +84,10 @@ void Emit(Reader& r, char mode, std::string_view text, bool line_end) {
     case 'I':
       PrintText(r, line_end ? std::string("\r\n") : std::string(text));
       break;
-    case 'T':
-      AppendToBuffer(r, text);
-      break;
-    default:
+    default:  // the search text is written by Token<true>, a count writes nothing
+
       break;
   }
-}
-
-uint8_t NextUnmasked(Reader& r, bool& more) {
-  uint8_t b = ScrambleByte(NextCodeByte(r, more));
-  ++r.scripture.layout.p;
-  return b;
 }
 
 void WriteReference(Reader& r, char mode, const std::string& ref) {
@@ -114,7 +116,8 @@ void WriteReference(Reader& r, char mode, const std::string& ref) {
       PrintText(r, ref + "  ");
       break;
     case 'T':
-      AppendToBuffer(r, ref + "  ");
+      AppendToBuffer(r, ref);
+      AppendToBuffer(r, "  ");
       if (r.scripture.pos.c != r.scripture.last_chapter_shown_in_buffer) {
         r.scripture.last_chapter_shown_in_buffer = r.scripture.pos.c;
         ShowCurrentReference(r.scr, ref);
@@ -125,77 +128,158 @@ void WriteReference(Reader& r, char mode, const std::string& ref) {
   }
 }
 
-}  // namespace
+// The rendering of one verse. For the search text the layout is a copy in the verse's
+// loop and the text is gathered on the stack: written straight to the reader, every byte
+// of text could alias them and force them back to memory. Sync hands both over.
+template <bool kText>
+struct Render {
+  Reader& r;
+  const char mode;
+  VerseLayout& lay;  // r.scripture.layout, or for the search text the loop's copy
+  const bool show_markers;
+  // The search text gathered so far, [begin, out); limit is where the buffer's 8,192
+  // characters end, what passes it being dropped as AppendToBuffer drops it.
+  char* const begin;
+  char* out;
+  char* limit;
 
-void RenderToken(Reader& r, uint8_t x, char mode) {
-  VerseLayout& lay = r.scripture.layout;
+  // Before anything that may leave the verse by an exception, and at its end.
+  void Sync() {
+    if (!kText) return;
+    std::string& buf = r.scripture.verse_text_buffer;
+    buf.append(begin, static_cast<size_t>(out - begin));
+    out = begin;
+    limit = begin + (kVerseTextBufferSize - std::min(buf.size(), kVerseTextBufferSize));
+    r.scripture.layout = lay;
+  }
+  uint8_t Next(bool& more) {
+    CodedTextReader& t = r.search.coded;
+    // A read may ask for the disk and end the program.
+    if (kText && !CodeByteBuffered(t)) Sync();
+    return ScrambleByte(NextCodeByteFast(r, t, more));
+  }
+  void Put(char c) {
+    if (out < limit) *out++ = c;
+  }
+  void Put(std::string_view text) {
+    const size_t k = std::min(text.size(), static_cast<size_t>(limit - out));
+    if (k > 0) std::memcpy(out, text.data(), k);
+    out += k;
+  }
+  // A word from its slot, copied whole (the gathering area has room for a slot past
+  // limit) and then counted up to its length.
+  void Put(const WordSlot& w) {
+    std::memcpy(out, w.text.data(), sizeof w.text);
+    out += std::min(static_cast<size_t>(w.length), static_cast<size_t>(limit - out));
+  }
+  void Token(uint8_t x);
+};
+
+// One token whose unmasked first byte is x; kText fixes the mode to "T" so that the
+// search's pass over every verse runs without the other outputs' tests.
+template <bool kText>
+[[gnu::always_inline]] inline void Render<kText>::Token(uint8_t x) {
   int bits = 0;
   char cls = lay.prev_class;
+  const WordSlot* slot = nullptr;
   if (x >= 152) {
     bool more = true;
     uint8_t b1 = 0, b2 = 0;
     const int len = WordCodeLength(x);
-    if (len >= 2) b1 = NextUnmasked(r, more);
-    if (len >= 3 && more) b2 = NextUnmasked(r, more);
+    if (len >= 2) {
+      b1 = Next(more);
+      ++lay.p;
+    }
+    if (len >= 3 && more) {
+      b2 = Next(more);
+      ++lay.p;
+    }
     if (!more) {
       // The file ended inside the code: no word to show, and nothing further to read.
       lay.cut_short = true;
       return;
     }
     const uint32_t n = WordNumberOfCode(x, b1, b2);
-    lay.word = n <= 0xFFFF ? DictionaryWord(r, static_cast<uint16_t>(n)) : std::string("?");
-    const int right_edge = r.page().WindowRight() - 1;
-    if (static_cast<int>(lay.word.size()) + lay.column + 5 > right_edge && Wraps(mode))
+    if (n > 0xFFFF) {
+      lay.word = "?";
+    } else if ((slot = DictionaryWordSlot(r.search.dictionary, n))) {
+      lay.word = std::string_view(slot->text.data(), slot->length);
+    } else {
+      // A word read from QUORIN.TMP may fail and end the program. It lands in the
+      // dictionary's shared result, which the next lookup overwrites: the word is kept.
+      Sync();
+      lay.word = r.scripture.word_storage = DictionaryWord(r, static_cast<uint16_t>(n));
+    }
+    if (!kText && Wraps(mode) &&
+        static_cast<int>(lay.word.size()) + lay.column + 5 > r.page().WindowRight() - 1)
       bits = kBitBreak;
     else if (AfterWordLike(lay.prev_class) && !IsOneChar(lay.word, kCloseQuote) &&
              !IsOneChar(lay.word, kDegree))
       bits = kBitSpace;
     bits += kBitWord;
-  } else if (x == 13) {
-    bits = kBitBreak;
-  } else if (IsClosing(x)) {
-    bits = kBitChar;
-    cls = '.';
-  } else if (IsSeparating(x)) {
-    bits = kBitSpace + kBitChar;
-    cls = '.';
-  } else if (IsOpening(x)) {
-    bits = kBitSpace + kBitChar;
-    cls = '(';
-  } else if (IsLetter(x)) {
-    bits = kBitChar + (AfterWordLike(lay.prev_class) ? kBitSpace : 0);
-    cls = 'L';
-  } else if (x == '"') {
-    bits = kBitChar + (lay.prev_class == '.' ? kBitSpace : 0);
-    cls = '(';
   } else {
-    bits = kBitChar;
-    cls = 'S';
+    switch (kCodeKinds[x]) {
+      case CodeKind::kBreak:
+        bits = kBitBreak;
+        break;
+      case CodeKind::kClosing:
+        bits = kBitChar;
+        cls = '.';
+        break;
+      case CodeKind::kSeparating:
+        bits = kBitSpace + kBitChar;
+        cls = '.';
+        break;
+      case CodeKind::kOpening:
+        bits = kBitSpace + kBitChar;
+        cls = '(';
+        break;
+      case CodeKind::kLetter:
+        bits = kBitChar + (AfterWordLike(lay.prev_class) ? kBitSpace : 0);
+        cls = 'L';
+        break;
+      case CodeKind::kQuote:
+        bits = kBitChar + (lay.prev_class == '.' ? kBitSpace : 0);
+        cls = '(';
+        break;
+      case CodeKind::kOther:
+        bits = kBitChar;
+        cls = 'S';
+        break;
+    }
   }
   lay.prev_class = cls;
 
   // Outputs other than the screen leave out the markers and the word "°", unless the
   // search asks for them.
-  if (mode != 'E' && !r.scripture.show_markers) {
+  if ((kText || mode != 'E') && !show_markers) {
     if (IsMarker(x))
       bits &= ~kBitChar;
     else if (IsOneChar(lay.word, kDegree))
       bits &= ~kBitWord;
   }
 
-  if (bits & kBitSpace) Emit(r, mode, " ", false);
-  if (bits & kBitChar) {
-    const char c = static_cast<char>(x);
-    Emit(r, mode, std::string_view(&c, 1), false);
-  }
-  if (bits & kBitBreak) {
-    if (mode == 'T') {
-      if (lay.prev_class != '(' && lay.prev_class != 'S') AppendToBuffer(r, " ");
-    } else {
-      Emit(r, mode, {}, true);
+  if (kText) {
+    if (bits & kBitSpace) Put(' ');
+    if (bits & kBitChar) Put(static_cast<char>(x));
+    // The search text has no line ends: a break is a space, unless the text before it
+    // already ends where a word may follow without one.
+    if ((bits & kBitBreak) && lay.prev_class != '(' && lay.prev_class != 'S') Put(' ');
+    if (bits & kBitWord) {
+      if (slot)
+        Put(*slot);
+      else
+        Put(lay.word);
     }
+  } else {
+    if (bits & kBitSpace) Emit(r, mode, " ", false);
+    if (bits & kBitChar) {
+      const char c = static_cast<char>(x);
+      Emit(r, mode, std::string_view(&c, 1), false);
+    }
+    if (bits & kBitBreak) Emit(r, mode, {}, true);
+    if (bits & kBitWord) Emit(r, mode, lay.word, false);
   }
-  if (bits & kBitWord) Emit(r, mode, lay.word, false);
 
   if (bits & kBitSpace) ++lay.column;
   if (bits & kBitChar) ++lay.column;
@@ -215,29 +299,70 @@ void RenderToken(Reader& r, uint8_t x, char mode) {
   }
 }
 
+// The gathering area of the search text: the buffer's whole room and one word slot.
+using TextArea = std::array<char, kVerseTextBufferSize + sizeof(WordSlot::text)>;
+
+template <bool kText>
+Render<kText> MakeRender(Reader& r, char mode, VerseLayout& lay, TextArea* area) {
+  PrepareWordSlots(r);
+  char* begin = area ? area->data() : nullptr;
+  Render<kText> render{r, mode, lay, r.scripture.show_markers, begin, begin, begin};
+  if (kText) render.Sync();  // sets the limit
+  return render;
+}
+
+// Every token of the verse's codes in [start, end), the layout starting afresh.
+template <bool kText>
+void RenderCodes(Reader& r, uint32_t start, uint32_t end, char mode) {
+  VerseLayout copy{};
+  VerseLayout& lay = kText ? copy : r.scripture.layout;
+  lay = VerseLayout{};
+  lay.p = start;
+  TextArea area;
+  Render<kText> render = MakeRender<kText>(r, mode, lay, kText ? &area : nullptr);
+  while (lay.p < end && !lay.cut_short) {
+    bool more = true;
+    const uint8_t x = render.Next(more);
+    if (!more) break;
+    ++lay.p;
+    render.Token(x);
+  }
+  render.Sync();
+}
+
+}  // namespace
+
+void RenderToken(Reader& r, uint8_t x, char mode) {
+  if (mode == 'T') {
+    VerseLayout copy = r.scripture.layout;
+    TextArea area;
+    Render<true> render = MakeRender<true>(r, mode, copy, &area);
+    render.Token(x);
+    render.Sync();
+  } else {
+    MakeRender<false>(r, mode, r.scripture.layout, nullptr).Token(x);
+  }
+}
+
 int ShowVerse(Reader& r, char mode) {
   ScriptureState& s = r.scripture;
   if (s.verses.V < 1 || !s.verses.verse_table) return 0;
   if (mode != 'N') {
     NormalizePosition(r);
-    std::string ref = FormatReference(r).substr(0, 20);
-    if (s.pos.verse_number == 0) ref = ref.substr(0, ref.find(':'));
+    std::string ref = FormatReference(r);
+    if (ref.size() > 20) ref.resize(20);
+    if (s.pos.verse_number == 0) ref.resize(std::min(ref.size(), ref.find(':')));
     s.current_reference = ref;
     WriteReference(r, mode, ref);
   }
 
   uint32_t start = 0, end = 0;
-  VerseCodeRange(r, s.pos.v, start, end);
+  VerseCodeRange(r, s.pos.v, start, end, s.pos.c);
   SeekCodedText(r, start);
-  s.layout = VerseLayout{};
-  s.layout.p = start;
-  while (s.layout.p < end && !s.layout.cut_short) {
-    bool more = true;
-    const uint8_t x = ScrambleByte(NextCodeByte(r, more));
-    if (!more) break;
-    ++s.layout.p;
-    RenderToken(r, x, mode);
-  }
+  if (mode == 'T')
+    RenderCodes<true>(r, start, end, mode);
+  else
+    RenderCodes<false>(r, start, end, mode);
   const int lines = s.layout.line_count;
 
   if (mode == 'E' && s.auto_note_display) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace quorin {
 
@@ -55,10 +56,12 @@ struct Position {
 
 // Layout state of the verse being rendered, reset at the start of every verse.
 struct VerseLayout {
-  int column = 13;         // the column the next character would take
-  int line_count = 0;      // line breaks written for this verse
-  char prev_class = ' ';   // the class the last token left: ' ', '.', 'L', 'M', '(' or 'S'
-  std::string word;        // the last word decoded
+  int column = 13;        // the column the next character would take
+  int line_count = 0;     // line breaks written for this verse
+  char prev_class = ' ';  // the class the last token left: ' ', '.', 'L', 'M', '(' or 'S'
+  // The last word decoded: in the dictionary's slots, or in ScriptureState::word_storage
+  // for a word read from QUORIN.TMP.
+  std::string_view word;
   uint32_t p = 0;          // file offset of the next code byte
   bool cut_short = false;  // the file ended inside a word code
 };
@@ -79,6 +82,7 @@ struct ScriptureState {
   int last_chapter_shown_in_buffer = 0;
   std::array<bool, 2> note_flag{};
   VerseLayout layout;
+  std::string word_storage;  // the layout's word when it came from QUORIN.TMP
 
   uint8_t print_stop_key = 0;
   char printer_kind = 'P';

@@ -2,7 +2,10 @@
 // byte range of every verse in it.
 #include "search/coded_text.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <vector>
 
 #include "core/frame.h"
 #include "core/reader.h"
@@ -17,6 +20,41 @@ constexpr uint32_t kBankBytes = 32768;
 // Reads that keep failing on a file that opens again are taken as the end of the text,
 // so a damaged file cannot hold the reader in a loop.
 constexpr int kReadAttempts = 3;
+// Far above any text the tables can address (255 banks of 32 KB); a larger file is read
+// block by block.
+constexpr long kMaxImageBytes = 64L << 20;
+
+// Reads the whole open file into the image; the file is left at its start either way.
+void LoadImage(CodedTextReader& t, long size) {
+  t.image.clear();
+  t.image_loaded = false;
+  if (size < 0 || size > kMaxImageBytes) return;
+  t.image.resize(static_cast<size_t>(size));
+  const size_t got = size > 0 ? std::fread(t.image.data(), 1, t.image.size(), t.file) : 0;
+  t.image_loaded = got == t.image.size() && !std::ferror(t.file);
+  if (!t.image_loaded) std::vector<uint8_t>().swap(t.image);
+  std::clearerr(t.file);
+  std::rewind(t.file);
+}
+
+// Fills the buffer from the file at the reader's offset: the bytes read, 0 at the end.
+size_t ReadBlock(Reader& r) {
+  CodedTextReader& t = r.search.coded;
+  for (int attempt = 0;; ++attempt) {
+    if (!t.file) OpenCodedText(r);
+    if (t.image_loaded) {
+      const size_t left = t.file_offset < t.image.size() ? t.image.size() - t.file_offset : 0;
+      const size_t got = std::min(left, t.buffer.size());
+      // As a short read does, the copy leaves the rest of the buffer as it was.
+      if (got > 0) std::memcpy(t.buffer.data(), t.image.data() + t.file_offset, got);
+      return got;
+    }
+    const size_t got = std::fread(t.buffer.data(), 1, t.buffer.size(), t.file);
+    if (got > 0 || !std::ferror(t.file) || attempt + 1 >= kReadAttempts) return got;
+    OpenCodedText(r);
+    if (!t.image_loaded) std::fseek(t.file, static_cast<long>(t.file_offset), SEEK_SET);
+  }
+}
 
 uint32_t VerseStart(const VerseData& d, int c, int32_t v) {
   return static_cast<uint32_t>(d.Bank(c)) * kBankBytes + d.Word(v);
@@ -40,8 +78,11 @@ void OpenCodedText(Reader& r) {
       if (std::fseek(t.file, 0, SEEK_END) == 0) size = std::ftell(t.file);
       std::rewind(t.file);
       t.size = size > 0 ? static_cast<uint32_t>(size) : 0;
+      LoadImage(t, size);
       return;
     }
+    t.image.clear();
+    t.image_loaded = false;
     // The prompt names the default file: it asks for the disk that holds it.
     const uint8_t key =
         AskOnStatusLine(r.scr, r.Msg("M48") + " QUORIN.COD " + r.Msg("M48B"), "", 0, true);
@@ -62,9 +103,12 @@ void ResetCodedTextBuffer(Reader& r) {
 
 void SeekCodedText(Reader& r, uint32_t offset) {
   CodedTextReader& t = r.search.coded;
-  if (!t.file || std::fseek(t.file, static_cast<long>(offset), SEEK_SET) != 0) {
+  // With the image in memory there is nothing to position: the next fill copies from
+  // file_offset.
+  if (!t.file ||
+      (!t.image_loaded && std::fseek(t.file, static_cast<long>(offset), SEEK_SET) != 0)) {
     OpenCodedText(r);
-    std::fseek(t.file, static_cast<long>(offset), SEEK_SET);
+    if (!t.image_loaded) std::fseek(t.file, static_cast<long>(offset), SEEK_SET);
   }
   t.file_offset = offset;
   ResetCodedTextBuffer(r);
@@ -73,14 +117,7 @@ void SeekCodedText(Reader& r, uint32_t offset) {
 uint8_t NextCodeByte(Reader& r, bool& more) {
   CodedTextReader& t = r.search.coded;
   if (t.buffer_pos >= t.delivered) {
-    size_t got = 0;
-    for (int attempt = 0;; ++attempt) {
-      if (!t.file) OpenCodedText(r);
-      got = std::fread(t.buffer.data(), 1, t.buffer.size(), t.file);
-      if (got > 0 || !std::ferror(t.file) || attempt + 1 >= kReadAttempts) break;
-      OpenCodedText(r);
-      std::fseek(t.file, static_cast<long>(t.file_offset), SEEK_SET);
-    }
+    const size_t got = ReadBlock(r);
     if (got == 0) {
       // The end: the last byte delivered comes again, and stays the answer.
       more = false;
@@ -99,11 +136,15 @@ uint32_t CodedTextSize(const Reader& r) {
   return r.search.coded.size;
 }
 
-void VerseCodeRange(Reader& r, int32_t v, uint32_t& start, uint32_t& end) {
+void VerseCodeRange(Reader& r, int32_t v, uint32_t& start, uint32_t& end, int chapter) {
   const VerseData& d = r.scripture.verses;
   start = end = 0;
   if (!TextLoaded(d) || v < 1 || v > d.V) return;
-  const int c = ChapterOfVerse(d, v);
+  // The chapter table rises strictly (the loader checks it): the one chapter whose verses
+  // include v is the one ChapterOfVerse finds.
+  const bool holds = chapter >= 1 && chapter <= d.C && d.First(chapter) <= v &&
+                     (chapter == d.C || d.First(chapter + 1) > v);
+  const int c = holds ? chapter : ChapterOfVerse(d, v);
   start = VerseStart(d, c, v);
   if (v == d.V) {
     end = CodedTextSize(r);
@@ -131,19 +172,6 @@ void VerseAtCodeOffset(Reader& r, uint32_t p) {
   pos.c = c;
   pos.b = b;
   NormalizePosition(r);
-}
-
-int WordCodeLength(uint8_t c) {
-  if (c == 255) return 3;
-  if (c >= 216) return 2;
-  return 1;
-}
-
-uint32_t WordNumberOfCode(uint8_t c, uint8_t b1, uint8_t b2) {
-  if (c < 152) return 0;
-  if (c <= 215) return c - 151u;
-  if (c <= 254) return (c - 216u) * 256u + b1 + 65u;
-  return 10048u + b1 * 256u + b2;
 }
 
 }  // namespace quorin

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "search/search_state.h"
+
 namespace quorin {
 struct Reader;
 
@@ -17,15 +19,39 @@ void SeekCodedText(Reader& r, uint32_t offset);
 // The next raw (still masked) byte through the reader's 80-byte buffer; more is false at
 // the end of the file, the last byte being delivered again.
 uint8_t NextCodeByte(Reader& r, bool& more);
+// Whether NextCodeByte has a byte in its buffer, to give without reading.
+inline bool CodeByteBuffered(const CodedTextReader& t) {
+  return t.buffer_pos < t.delivered;
+}
+// NextCodeByte with its common case, a byte still in the buffer, inline: the renderer's
+// inner loop takes every byte of the text through it. t is r.search.coded.
+inline uint8_t NextCodeByteFast(Reader& r, CodedTextReader& t, bool& more) {
+  if (CodeByteBuffered(t)) {
+    more = true;
+    return t.buffer[t.buffer_pos++];
+  }
+  return NextCodeByte(r, more);
+}
 uint32_t CodedTextSize(const Reader& r);
 // The byte range [start, end) of verse v's codes; an empty range at 0 for a verse outside
-// the text.
-void VerseCodeRange(Reader& r, int32_t v, uint32_t& start, uint32_t& end);
+// the text. chapter, when given, is taken for v's chapter if it holds v, which spares the
+// search for it (a normalised position has it).
+void VerseCodeRange(Reader& r, int32_t v, uint32_t& start, uint32_t& end, int chapter = 0);
 // Makes the verse whose range holds offset p the current position (normalised).
 void VerseAtCodeOffset(Reader& r, uint32_t p);
 
 // The number of bytes of the word code that starts with the unmasked byte c (1 for any
 // other code), and the word number of a complete code (0 when c starts no word code).
-int WordCodeLength(uint8_t c);
-uint32_t WordNumberOfCode(uint8_t c, uint8_t b1, uint8_t b2);
+// Inline: the renderer decodes every word of the text with them.
+constexpr int WordCodeLength(uint8_t c) {
+  if (c == 255) return 3;
+  if (c >= 216) return 2;
+  return 1;
+}
+constexpr uint32_t WordNumberOfCode(uint8_t c, uint8_t b1, uint8_t b2) {
+  if (c < 152) return 0;
+  if (c <= 215) return c - 151u;
+  if (c <= 254) return (c - 216u) * 256u + b1 + 65u;
+  return 10048u + b1 * 256u + b2;
+}
 }  // namespace quorin

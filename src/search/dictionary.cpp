@@ -14,7 +14,6 @@ namespace quorin {
 namespace {
 
 constexpr size_t kStoredWordLength = 23;
-constexpr size_t kShownWordLength = 21;
 constexpr size_t kTempRecordRead = 22;
 
 void SetLocation(Dictionary& d, uint16_t n, uint32_t location, bool in_memory) {
@@ -26,15 +25,10 @@ void SetLocation(Dictionary& d, uint16_t n, uint32_t location, bool in_memory) {
   d.in_memory[n - 1] = in_memory ? 1 : 0;
 }
 
-uint32_t Location(const Dictionary& d, uint16_t n) {
-  const size_t i = 2 * static_cast<size_t>(n - 1);
-  return static_cast<uint32_t>(d.location_low[i]) |
-         static_cast<uint32_t>(d.location_low[i + 1]) << 8 |
-         static_cast<uint32_t>(d.location_high[i]) << 16 |
-         static_cast<uint32_t>(d.location_high[i + 1]) << 24;
-}
-
 [[noreturn]] void TempFileFailure(Reader& r, uint16_t n, uint32_t offset) {
+  Dictionary& d = r.search.dictionary;
+  if (d.viewed_word != 0) d.result = d.InMemory(d.viewed_word);
+  d.viewed_word = 0;
   // The diagnostic line of a failed positioning; the screen is left as it was.
   std::fprintf(stderr, "err me_lec: %s %u %u %u %s\n", r.search.dictionary.result.c_str(),
                static_cast<unsigned>(offset >> 16), static_cast<unsigned>(offset & 0xFFFF),
@@ -48,6 +42,7 @@ void ReserveDictionaryTables(Reader& r) {
   Dictionary& d = r.search.dictionary;
   d.location_low = d.location_high = d.in_memory = nullptr;
   d.word_count = 0;
+  d.slots.clear();
   if (r.pool.FreeBytes() < kDictionaryTableBytes) return;
   d.location_low = r.pool.AllocBlock(2 * kMaxWords);
   d.location_high = r.pool.AllocBlock(2 * kMaxWords);
@@ -66,6 +61,7 @@ void LoadDictionary(Reader& r) {
   std::FILE* temp = std::fopen(kTempWordFile, "wb");
   uint32_t temp_size = 0;
   d.word_count = 0;
+  d.slots.clear();
   const bool tables = d.location_low && d.location_high && d.in_memory;
 
   std::string word;
@@ -105,22 +101,37 @@ const std::string& DictionaryWord(Reader& r, uint16_t n) {
   Dictionary& d = r.search.dictionary;
   if (n < 1 || n > d.word_count) {
     d.result = "?";
+    d.viewed_word = 0;
     return d.result;
   }
-  const uint32_t location = Location(d, n);
   if (d.in_memory[n - 1]) {
-    const uint8_t* text = d.location_low + location;
-    d.result.assign(reinterpret_cast<const char*>(text + 1),
-                    std::min<size_t>(text[0], kShownWordLength));
+    d.result = d.InMemory(n);
+    d.viewed_word = 0;
     return d.result;
   }
+  const uint32_t location = d.Location(n);
   if (!d.temp_file || std::fseek(d.temp_file, static_cast<long>(location), SEEK_SET) != 0)
     TempFileFailure(r, n, location);
   uint8_t record[kTempRecordRead];
   const size_t got = std::fread(record, 1, sizeof record, d.temp_file);
   size_t len = got > 0 ? std::min<size_t>(record[0], got - 1) : 0;
   d.result.assign(reinterpret_cast<const char*>(record + 1), std::min(len, kShownWordLength));
+  d.viewed_word = 0;
   return d.result;
+}
+
+void PrepareWordSlots(Reader& r) {
+  Dictionary& d = r.search.dictionary;
+  if (d.slots.size() == d.word_count) return;
+  d.slots.assign(d.word_count, WordSlot{});
+  for (uint16_t n = 1; n <= d.word_count; ++n) {
+    if (!d.in_memory[n - 1]) continue;
+    WordSlot& slot = d.slots[n - 1];
+    const std::string_view w = d.InMemory(n);
+    std::copy(w.begin(), w.end(), slot.text.begin());
+    slot.length = static_cast<uint8_t>(w.size());
+    slot.in_memory = true;
+  }
 }
 
 }  // namespace quorin

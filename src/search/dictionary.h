@@ -4,6 +4,10 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "search/search_state.h"
 
 namespace quorin {
 struct Reader;
@@ -26,4 +30,26 @@ void LoadDictionary(Reader& r);
 // outside 1 to the word count gives "?". Words kept in QUORIN.TMP are read from
 // r.search.dictionary.temp_file; a failed positioning there ends the program.
 const std::string& DictionaryWord(Reader& r, uint16_t n);
+// The same word, without copying one kept in memory, and inline: verse rendering asks for
+// every word of the text. The view lasts until the next call of either. d is
+// r.search.dictionary.
+// Fills the words' slots (r.search.dictionary.slots) when the dictionary has loaded since:
+// those kept in memory are copied there, the others stay with QUORIN.TMP.
+void PrepareWordSlots(Reader& r);
+
+// The slot of word n when the word is kept in memory and PrepareWordSlots has run, taken
+// as the word last given; null for a word that DictionaryWord must read. Inline: the
+// renderer asks for every word of the text.
+inline const WordSlot* DictionaryWordSlot(Dictionary& d, uint32_t n) {
+  if (n < 1 || n > d.slots.size() || !d.slots[n - 1].in_memory) return nullptr;
+  d.viewed_word = static_cast<uint16_t>(n);
+  return &d.slots[n - 1];
+}
+
+// Word n as DictionaryWord gives it, without copying one kept in memory. The view lasts
+// until the next call of either or the next load. d is r.search.dictionary.
+inline std::string_view DictionaryWordView(Reader& r, Dictionary& d, uint16_t n) {
+  if (const WordSlot* slot = DictionaryWordSlot(d, n)) return {slot->text.data(), slot->length};
+  return DictionaryWord(r, n);
+}
 }  // namespace quorin

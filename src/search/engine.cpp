@@ -135,17 +135,19 @@ void UnitScan(Reader& r, uint32_t start_offset, int32_t end_verse, uint32_t end_
   while (pos.v <= end_verse && !s.stop && s.last_key != kEsc) {
     r.scripture.verse_text_buffer.clear();
     NormalizePosition(r);
-    RefreshReference(r);
     const int32_t unit_first = pos.v;
     int32_t next;
     if (s.unit == 'C')
       next = pos.c < vd.C ? vd.First(pos.c + 1) : vd.V + 1;
     else
       next = pos.v + s.unit_count;
+    // ShowVerse forms the reference of every verse it renders: only a unit that renders
+    // none needs it formed here.
+    if (!(pos.v < next && pos.v <= vd.V && vd.verse_table)) RefreshReference(r);
 
-    uint32_t rendered_start = 0;
+    int32_t rendered = 0;  // the unit's last verse, whose start the progress estimate uses
     while (pos.v < next && pos.v <= vd.V) {
-      VerseCodeRange(r, pos.v, rendered_start, unused);
+      rendered = pos.v;
       ShowVerse(r, 'T');
       ++pos.v;
     }
@@ -172,10 +174,13 @@ void UnitScan(Reader& r, uint32_t start_offset, int32_t end_verse, uint32_t end_
     }
 
     if (PollKey(r)) {
-      if (s.last_key == kEsc)
+      if (s.last_key == kEsc) {
         s.stop = true;
-      else
+      } else {
+        uint32_t rendered_start = 0;
+        if (rendered > 0) VerseCodeRange(r, rendered, rendered_start, unused);
         ShowProgress(r, false, rendered_start, start_offset, end_offset);
+      }
     }
     if (!s.stop) pos.v = next;
   }
@@ -283,7 +288,14 @@ class CodeScan {
   // again at the same offset. Fewer bytes than n only at the end of the file.
   size_t ReadAt(uint32_t offset, uint8_t* out, size_t n) {
     for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
-      std::FILE* f = r_.search.coded.file;
+      const CodedTextReader& t = r_.search.coded;
+      std::FILE* f = t.file;
+      if (f && t.image_loaded) {  // the whole file is in memory: a copy, no system call
+        const size_t left = offset < t.image.size() ? t.image.size() - offset : 0;
+        const size_t got = std::min(left, n);
+        if (got > 0) std::memcpy(out, t.image.data() + offset, got);
+        return got;
+      }
       if (f && std::fseek(f, static_cast<long>(offset), SEEK_SET) == 0) {
         size_t got = std::fread(out, 1, n, f);
         if (got == n || !std::ferror(f)) return got;
@@ -307,7 +319,7 @@ class CodeScan {
   // multi-byte code, by walking the verse's codes up to it.
   bool StartsACode(uint32_t match_start) {
     uint32_t verse_start = 0, verse_end = 0;
-    VerseCodeRange(r_, r_.scripture.pos.v, verse_start, verse_end);
+    VerseCodeRange(r_, r_.scripture.pos.v, verse_start, verse_end, r_.scripture.pos.c);
     if (match_start < verse_start) return false;
     const uint8_t* bytes;
     if (verse_start >= valid_from_) {

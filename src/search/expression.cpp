@@ -2,6 +2,7 @@
 // one term against the search text, and the byte pattern a term has in the coded text.
 #include "search/expression.h"
 
+#include <array>
 #include <string_view>
 
 #include "core/reader.h"
@@ -113,9 +114,11 @@ void AppendWordCode(std::string& out, unsigned n) {
 
 // The number of the first dictionary word equal to token, 0 when there is none.
 unsigned FindWord(Reader& r, const std::string& token) {
-  const unsigned count = r.search.dictionary.word_count;
+  PrepareWordSlots(r);
+  Dictionary& d = r.search.dictionary;
+  const unsigned count = d.word_count;
   for (unsigned n = 1; n <= count; ++n)
-    if (DictionaryWord(r, static_cast<uint16_t>(n)) == token) return n;
+    if (DictionaryWordView(r, d, static_cast<uint16_t>(n)) == token) return n;
   return 0;
 }
 
@@ -222,10 +225,16 @@ bool MatchTerm(Reader& r, int t) {
 
   std::string_view text = r.scripture.verse_text_buffer;
   if (s.fold) {
+    // FoldChar of every byte, looked up: a unit scan folds the whole text once per term.
+    static const std::array<uint8_t, 256> kFold = [] {
+      std::array<uint8_t, 256> table{};
+      for (size_t c = 0; c < table.size(); ++c) table[c] = FoldChar(static_cast<uint8_t>(c));
+      return table;
+    }();
     std::string& folded = s.folded_text;
     folded.resize(text.size());
     for (size_t i = 0; i < text.size(); ++i)
-      folded[i] = static_cast<char>(FoldChar(static_cast<uint8_t>(text[i])));
+      folded[i] = static_cast<char>(kFold[static_cast<uint8_t>(text[i])]);
     text = folded;
   }
   const uint32_t n = CountOccurrences(text, w, counted && every_occurrence);

@@ -2,16 +2,27 @@
 // expression and the search settings.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quorin {
 
 inline constexpr int kMaxWords = 22999;
 inline constexpr int kMaxTerms = 15;
+inline constexpr size_t kShownWordLength = 21;
+
+// A word kept in memory, copied into a slot of fixed size: the renderer takes a word with
+// one load and one copy of constant length.
+struct WordSlot {
+  std::array<char, kShownWordLength + 1> text{};
+  uint8_t length = 0;
+  bool in_memory = false;  // false: the word is read from QUORIN.TMP
+};
 
 struct Dictionary {
   uint16_t word_count = 0;
@@ -25,6 +36,26 @@ struct Dictionary {
   std::FILE* temp_file = nullptr;  // QUORIN.TMP, open for reading during the run
   std::string temp_path;           // its full host path
   std::string result;              // the shared result of DictionaryWord
+  // A word in memory that DictionaryWordView gave after result was last set: then the
+  // last word given, which the diagnostic of a failed read names, is that one.
+  uint16_t viewed_word = 0;
+  // Every word's slot, index n - 1, made on first use after the dictionary loads. Host
+  // memory outside the pool budget: a copy of what the pool already holds.
+  std::vector<WordSlot> slots;
+
+  // Where entry n (1-based) is: see location_low.
+  uint32_t Location(uint16_t n) const {
+    const size_t i = 2 * static_cast<size_t>(n - 1);
+    return static_cast<uint32_t>(location_low[i]) |
+           static_cast<uint32_t>(location_low[i + 1]) << 8 |
+           static_cast<uint32_t>(location_high[i]) << 16 |
+           static_cast<uint32_t>(location_high[i + 1]) << 24;
+  }
+  // The text of word n kept in memory, cut to the length a word is shown with.
+  std::string_view InMemory(uint16_t n) const {
+    const uint8_t* text = location_low + Location(n);
+    return {reinterpret_cast<const char*>(text + 1), std::min<size_t>(text[0], kShownWordLength)};
+  }
 };
 
 struct CodedTextReader {
@@ -34,6 +65,12 @@ struct CodedTextReader {
   std::array<uint8_t, 80> buffer{};
   uint32_t delivered = 80;
   uint32_t buffer_pos = 81;
+  // The whole file, read when it opens, so that filling the buffer is a copy and not two
+  // system calls per verse. Host memory outside the pool budget: the pool models the
+  // program's own heap, which never holds the text. When the whole read fails, image_loaded
+  // stays false and the buffer is filled from the file.
+  std::vector<uint8_t> image;
+  bool image_loaded = false;
 };
 
 struct SearchQuery {

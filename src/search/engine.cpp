@@ -267,7 +267,9 @@ class CodeScan {
       const uint32_t match_start = from + static_cast<uint32_t>(hit - At(from));
       scan = match_start + length;
       VerseAtCodeOffset(r_, scan);
-      RefreshReference(r_);
+      // No reference formed here: whatever reads it next forms it anew (the verse's
+      // rendering, the progress line, the end of the scan), and a common word matches
+      // thousands of times.
       if (StartsACode(match_start)) TestVerse();
     }
     if (!s.stop) {  // the range passed or Esc: the search ends where the scan stands

@@ -166,11 +166,11 @@ struct Render {
     if (k > 0) std::memcpy(out, text.data(), k);
     out += k;
   }
-  // A word from its slot, copied whole (the gathering area has room for a slot past
-  // limit) and then counted up to its length.
-  void Put(const WordSlot& w) {
-    std::memcpy(out, w.text.data(), sizeof w.text);
-    out += std::min(static_cast<size_t>(w.length), static_cast<size_t>(limit - out));
+  // A word from the dictionary's word text: a copy of fixed length (the gathering area
+  // has room for one past limit), of which the word's length counts.
+  void PutWord(const char* text, size_t length) {
+    std::memcpy(out, text, kWordCopyBytes);
+    out += std::min(length, static_cast<size_t>(limit - out));
   }
   void Token(uint8_t x);
 };
@@ -181,7 +181,7 @@ template <bool kText>
 [[gnu::always_inline]] inline void Render<kText>::Token(uint8_t x) {
   int bits = 0;
   char cls = lay.prev_class;
-  const WordSlot* slot = nullptr;
+  const char* text = nullptr;  // the word's, in the dictionary's word text
   if (x >= 152) {
     bool more = true;
     uint8_t b1 = 0, b2 = 0;
@@ -202,8 +202,8 @@ template <bool kText>
     const uint32_t n = WordNumberOfCode(x, b1, b2);
     if (n > 0xFFFF) {
       lay.word = "?";
-    } else if ((slot = DictionaryWordSlot(r.search.dictionary, n))) {
-      lay.word = std::string_view(slot->text.data(), slot->length);
+    } else if (size_t length = 0; (text = DictionaryWordText(r.search.dictionary, n, length))) {
+      lay.word = std::string_view(text, length);
     } else {
       // A word read from QUORIN.TMP may fail and end the program. It lands in the
       // dictionary's shared result, which the next lookup overwrites: the word is kept.
@@ -266,8 +266,8 @@ template <bool kText>
     // already ends where a word may follow without one.
     if ((bits & kBitBreak) && lay.prev_class != '(' && lay.prev_class != 'S') Put(' ');
     if (bits & kBitWord) {
-      if (slot)
-        Put(*slot);
+      if (text)
+        PutWord(text, lay.word.size());
       else
         Put(lay.word);
     }
@@ -299,12 +299,12 @@ template <bool kText>
   }
 }
 
-// The gathering area of the search text: the buffer's whole room and one word slot.
-using TextArea = std::array<char, kVerseTextBufferSize + sizeof(WordSlot::text)>;
+// The gathering area of the search text: the buffer's whole room and one word's copy.
+using TextArea = std::array<char, kVerseTextBufferSize + kWordCopyBytes>;
 
 template <bool kText>
 Render<kText> MakeRender(Reader& r, char mode, VerseLayout& lay, TextArea* area) {
-  PrepareWordSlots(r);
+  PrepareWordText(r);
   char* begin = area ? area->data() : nullptr;
   Render<kText> render{r, mode, lay, r.scripture.show_markers, begin, begin, begin};
   if (kText) render.Sync();  // sets the limit

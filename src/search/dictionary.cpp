@@ -42,7 +42,7 @@ void ReserveDictionaryTables(Reader& r) {
   Dictionary& d = r.search.dictionary;
   d.location_low = d.location_high = d.in_memory = nullptr;
   d.word_count = 0;
-  d.slots.clear();
+  d.word_spans.clear();
   if (r.pool.FreeBytes() < kDictionaryTableBytes) return;
   d.location_low = r.pool.AllocBlock(2 * kMaxWords);
   d.location_high = r.pool.AllocBlock(2 * kMaxWords);
@@ -61,7 +61,7 @@ void LoadDictionary(Reader& r) {
   std::FILE* temp = std::fopen(kTempWordFile, "wb");
   uint32_t temp_size = 0;
   d.word_count = 0;
-  d.slots.clear();
+  d.word_spans.clear();
   const bool tables = d.location_low && d.location_high && d.in_memory;
 
   std::string word;
@@ -120,18 +120,19 @@ const std::string& DictionaryWord(Reader& r, uint16_t n) {
   return d.result;
 }
 
-void PrepareWordSlots(Reader& r) {
+void PrepareWordText(Reader& r) {
   Dictionary& d = r.search.dictionary;
-  if (d.slots.size() == d.word_count) return;
-  d.slots.assign(d.word_count, WordSlot{});
+  if (d.word_spans.size() == d.word_count) return;
+  d.word_spans.assign(d.word_count, kWordInFile);
+  d.word_text.clear();
   for (uint16_t n = 1; n <= d.word_count; ++n) {
     if (!d.in_memory[n - 1]) continue;
-    WordSlot& slot = d.slots[n - 1];
     const std::string_view w = d.InMemory(n);
-    std::copy(w.begin(), w.end(), slot.text.begin());
-    slot.length = static_cast<uint8_t>(w.size());
-    slot.in_memory = true;
+    d.word_spans[n - 1] = static_cast<uint32_t>(d.word_text.size()) << kSpanLengthBits |
+                          static_cast<uint32_t>(w.size());
+    d.word_text.insert(d.word_text.end(), w.begin(), w.end());
   }
+  d.word_text.resize(d.word_text.size() + kWordCopyBytes);
 }
 
 }  // namespace quorin

@@ -33,23 +33,29 @@ const std::string& DictionaryWord(Reader& r, uint16_t n);
 // The same word, without copying one kept in memory, and inline: verse rendering asks for
 // every word of the text. The view lasts until the next call of either. d is
 // r.search.dictionary.
-// Fills the words' slots (r.search.dictionary.slots) when the dictionary has loaded since:
-// those kept in memory are copied there, the others stay with QUORIN.TMP.
-void PrepareWordSlots(Reader& r);
+// Makes the renderer's copy of the words kept in memory (r.search.dictionary.word_spans
+// and word_text) when the dictionary has loaded since.
+void PrepareWordText(Reader& r);
 
-// The slot of word n when the word is kept in memory and PrepareWordSlots has run, taken
-// as the word last given; null for a word that DictionaryWord must read. Inline: the
-// renderer asks for every word of the text.
-inline const WordSlot* DictionaryWordSlot(Dictionary& d, uint32_t n) {
-  if (n < 1 || n > d.slots.size() || !d.slots[n - 1].in_memory) return nullptr;
+// The text of word n, of length `length`, when the word is kept in memory and
+// PrepareWordText has run, taken as the word last given; null for a word that
+// DictionaryWord must read. kWordCopyBytes may be read from it. Inline: the renderer asks
+// for every word of the text.
+inline const char* DictionaryWordText(Dictionary& d, uint32_t n, size_t& length) {
+  if (n < 1 || n > d.word_spans.size()) return nullptr;
+  const uint32_t span = d.word_spans[n - 1];
+  if (span == kWordInFile) return nullptr;
   d.viewed_word = static_cast<uint16_t>(n);
-  return &d.slots[n - 1];
+  length = span & ((1u << kSpanLengthBits) - 1);
+  return d.word_text.data() + (span >> kSpanLengthBits);
 }
 
 // Word n as DictionaryWord gives it, without copying one kept in memory. The view lasts
 // until the next call of either or the next load. d is r.search.dictionary.
 inline std::string_view DictionaryWordView(Reader& r, Dictionary& d, uint16_t n) {
-  if (const WordSlot* slot = DictionaryWordSlot(d, n)) return {slot->text.data(), slot->length};
+  size_t length = 0;
+  if (const char* text = DictionaryWordText(d, n, length)) return {text, length};
   return DictionaryWord(r, n);
 }
+
 }  // namespace quorin

@@ -114,7 +114,7 @@ void AppendWordCode(std::string& out, unsigned n) {
 
 // The number of the first dictionary word equal to token, 0 when there is none.
 unsigned FindWord(Reader& r, const std::string& token) {
-  PrepareWordSlots(r);
+  PrepareWordText(r);
   Dictionary& d = r.search.dictionary;
   const unsigned count = d.word_count;
   for (unsigned n = 1; n <= count; ++n)

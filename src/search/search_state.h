@@ -16,13 +16,14 @@ inline constexpr int kMaxWords = 22999;
 inline constexpr int kMaxTerms = 15;
 inline constexpr size_t kShownWordLength = 21;
 
-// A word kept in memory, copied into a slot of fixed size: the renderer takes a word with
-// one load and one copy of constant length.
-struct WordSlot {
-  std::array<char, kShownWordLength + 1> text{};
-  uint8_t length = 0;
-  bool in_memory = false;  // false: the word is read from QUORIN.TMP
-};
+// The renderer's copy of the words kept in memory: each one's span in a packed text, its
+// offset above kSpanLengthBits and its length below, kWordInFile for a word read from
+// QUORIN.TMP. The text ends with kWordCopyBytes spare bytes, so that a copy of that fixed
+// length from the start of any word stays inside it.
+inline constexpr int kSpanLengthBits = 5;
+inline constexpr uint32_t kWordInFile = 0xFFFFFFFF;
+inline constexpr size_t kWordCopyBytes = 24;
+static_assert(kShownWordLength < (1u << kSpanLengthBits) && kShownWordLength <= kWordCopyBytes);
 
 struct Dictionary {
   uint16_t word_count = 0;
@@ -39,9 +40,11 @@ struct Dictionary {
   // A word in memory that DictionaryWordView gave after result was last set: then the
   // last word given, which the diagnostic of a failed read names, is that one.
   uint16_t viewed_word = 0;
-  // Every word's slot, index n - 1, made on first use after the dictionary loads. Host
-  // memory outside the pool budget: a copy of what the pool already holds.
-  std::vector<WordSlot> slots;
+  // Spans (index n - 1) and packed text, made on first use after the dictionary loads: a
+  // few compact arrays where the frequent words lie together, not four tables and the pool.
+  // Host memory outside the pool budget, a copy of what the pool already holds.
+  std::vector<uint32_t> word_spans;
+  std::vector<char> word_text;
 
   // Where entry n (1-based) is: see location_low.
   uint32_t Location(uint16_t n) const {

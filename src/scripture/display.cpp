@@ -84,8 +84,7 @@ void Emit(Reader& r, char mode, std::string_view text, bool line_end) {
     case 'I':
       PrintText(r, line_end ? std::string("\r\n") : std::string(text));
       break;
-    default:  // the search text is written by Token<true>, a count writes nothing
-
+    default:  // the search text goes through Render<true>; a count writes nothing
       break;
   }
 }

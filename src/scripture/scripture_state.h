@@ -59,8 +59,8 @@ struct VerseLayout {
   int column = 13;        // the column the next character would take
   int line_count = 0;     // line breaks written for this verse
   char prev_class = ' ';  // the class the last token left: ' ', '.', 'L', 'M', '(' or 'S'
-  // The last word decoded: in the dictionary's word text, or in ScriptureState::word_storage
-  // for a word read from QUORIN.TMP.
+  // The last word decoded: in the dictionary's word text, in ScriptureState::word_storage
+  // for a word read from QUORIN.TMP, or "?".
   std::string_view word;
   uint32_t p = 0;          // file offset of the next code byte
   bool cut_short = false;  // the file ended inside a word code

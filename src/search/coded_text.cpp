@@ -33,8 +33,7 @@ void LoadImage(CodedTextReader& t, long size) {
   const size_t got = size > 0 ? std::fread(t.image.data(), 1, t.image.size(), t.file) : 0;
   t.image_loaded = got == t.image.size() && !std::ferror(t.file);
   if (!t.image_loaded) std::vector<uint8_t>().swap(t.image);
-  std::clearerr(t.file);
-  std::rewind(t.file);
+  std::rewind(t.file);  // which also clears a read error
 }
 
 // Fills the buffer from the file at the reader's offset: the bytes read, 0 at the end.

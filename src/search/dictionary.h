@@ -30,9 +30,7 @@ void LoadDictionary(Reader& r);
 // outside 1 to the word count gives "?". Words kept in QUORIN.TMP are read from
 // r.search.dictionary.temp_file; a failed positioning there ends the program.
 const std::string& DictionaryWord(Reader& r, uint16_t n);
-// The same word, without copying one kept in memory, and inline: verse rendering asks for
-// every word of the text. The view lasts until the next call of either. d is
-// r.search.dictionary.
+
 // Makes the renderer's copy of the words kept in memory (r.search.dictionary.word_spans
 // and word_text) when the dictionary has loaded since.
 void PrepareWordText(Reader& r);
@@ -57,5 +55,4 @@ inline std::string_view DictionaryWordView(Reader& r, Dictionary& d, uint16_t n)
   if (const char* text = DictionaryWordText(d, n, length)) return {text, length};
   return DictionaryWord(r, n);
 }
-
 }  // namespace quorin

@@ -37,8 +37,8 @@ struct Dictionary {
   std::FILE* temp_file = nullptr;  // QUORIN.TMP, open for reading during the run
   std::string temp_path;           // its full host path
   std::string result;              // the shared result of DictionaryWord
-  // A word in memory that DictionaryWordView gave after result was last set: then the
-  // last word given, which the diagnostic of a failed read names, is that one.
+  // A word kept in memory that DictionaryWordText gave after result was last set: then
+  // the last word given, which the diagnostic of a failed read names, is that one.
   uint16_t viewed_word = 0;
   // Spans (index n - 1) and packed text, made on first use after the dictionary loads: a
   // few compact arrays where the frequent words lie together, not four tables and the pool.

@@ -9,10 +9,6 @@
 #include <string>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "core/frame.h"
 #include "core/reader.h"
 #include "lists/reference_list.h"
@@ -187,35 +183,6 @@ void UnitScan(Reader& r, uint32_t start_offset, int32_t end_verse, uint32_t end_
 }
 
 // ---- Code scan ----
-
-// The leftmost occurrence of the pattern in [h, h + n), or null. Sixteen candidate starts
-// at a time are sifted by the pattern's first and last bytes together, so that a common
-// byte alone rarely stops the scan; only the survivors are compared whole.
-const uint8_t* FindPattern(const uint8_t* h, size_t n, const uint8_t* p, size_t length) {
-  if (length == 0 || n < length) return nullptr;
-  if (length == 1) return static_cast<const uint8_t*>(std::memchr(h, p[0], n));
-  const size_t starts = n - length + 1;
-  size_t i = 0;
-#if defined(__SSE2__)
-  const __m128i first = _mm_set1_epi8(static_cast<char>(p[0]));
-  const __m128i last = _mm_set1_epi8(static_cast<char>(p[length - 1]));
-  for (; i + 16 <= starts; i += 16) {
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i));
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i + length - 1));
-    unsigned mask = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
-    while (mask != 0) {
-      const unsigned bit = static_cast<unsigned>(__builtin_ctz(mask));
-      if (std::memcmp(h + i + bit + 1, p + 1, length - 2) == 0) return h + i + bit;
-      mask &= mask - 1;
-    }
-  }
-#endif
-  for (; i < starts; ++i)
-    if (h[i] == p[0] && h[i + length - 1] == p[length - 1] && std::memcmp(h + i, p, length) == 0)
-      return h + i;
-  return nullptr;
-}
 
 // Scans the coded text for the pattern's bytes in blocks read after a carry area that holds
 // the end of the previous block, so that a pattern straddling two blocks is still whole.

@@ -3,7 +3,12 @@
 #include "search/expression.h"
 
 #include <array>
+#include <cstring>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/reader.h"
 #include "platform/scramble.h"
@@ -80,15 +85,16 @@ bool EvaluateGroup(const SearchQuery& q, size_t& f, int& t) {
 // Occurrences of w in text, each starting one character after the previous one's start;
 // stops at the first when all is false.
 uint32_t CountOccurrences(std::string_view text, std::string_view w, bool all) {
+  const auto* h = reinterpret_cast<const uint8_t*>(text.data());
+  const auto* p = reinterpret_cast<const uint8_t*>(w.data());
   uint32_t n = 0;
   size_t from = 0;
-  for (;;) {
-    size_t at = text.find(w, from);
-    if (at == std::string_view::npos) return n;
+  while (const uint8_t* at = FindPattern(h + from, text.size() - from, p, w.size())) {
     ++n;
     if (!all) return n;
-    from = at + 1;
+    from = static_cast<size_t>(at - h) + 1;
   }
+  return n;
 }
 
 bool IsPatternLetter(uint8_t c) {
@@ -123,6 +129,35 @@ unsigned FindWord(Reader& r, const std::string& token) {
 }
 
 }  // namespace
+
+// The leftmost occurrence of the pattern in [h, h + n), or null. Sixteen candidate starts
+// at a time are sifted by the pattern's first and last bytes together, so that a common
+// byte alone rarely stops the scan; only the survivors are compared whole.
+const uint8_t* FindPattern(const uint8_t* h, size_t n, const uint8_t* p, size_t length) {
+  if (length == 0 || n < length) return nullptr;
+  if (length == 1) return static_cast<const uint8_t*>(std::memchr(h, p[0], n));
+  const size_t starts = n - length + 1;
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i first = _mm_set1_epi8(static_cast<char>(p[0]));
+  const __m128i last = _mm_set1_epi8(static_cast<char>(p[length - 1]));
+  for (; i + 16 <= starts; i += 16) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i + length - 1));
+    unsigned mask = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
+    while (mask != 0) {
+      const unsigned bit = static_cast<unsigned>(__builtin_ctz(mask));
+      if (std::memcmp(h + i + bit + 1, p + 1, length - 2) == 0) return h + i + bit;
+      mask &= mask - 1;
+    }
+  }
+#endif
+  for (; i < starts; ++i)
+    if (h[i] == p[0] && h[i + length - 1] == p[length - 1] && std::memcmp(h + i, p, length) == 0)
+      return h + i;
+  return nullptr;
+}
 
 bool ParseSearchExpression(Reader& r) {
   SearchState& s = r.search;

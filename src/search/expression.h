@@ -2,6 +2,8 @@
 // term matching against the search text, the boolean formula, and term byte patterns.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace quorin {
@@ -12,4 +14,7 @@ bool EvaluateFormula(Reader& r);
 // The masked byte pattern of the term's words in the coded text; empty (after "M63")
 // when a word is not in the dictionary.
 std::string TermPattern(Reader& r, const std::string& term);
+// The leftmost occurrence of the pattern of `length` bytes in [h, h + n), or null: the code
+// scan looks for a term's byte pattern with it, and a term is looked for in the search text.
+const uint8_t* FindPattern(const uint8_t* h, size_t n, const uint8_t* p, size_t length);
 }  // namespace quorin

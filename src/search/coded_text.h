@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "scripture/word_code.h"
 #include "search/search_state.h"
 
 namespace quorin {
@@ -40,18 +41,4 @@ void VerseCodeRange(Reader& r, int32_t v, uint32_t& start, uint32_t& end, int ch
 // Makes the verse whose range holds offset p the current position (normalised).
 void VerseAtCodeOffset(Reader& r, uint32_t p);
 
-// The number of bytes of the word code that starts with the unmasked byte c (1 for any
-// other code), and the word number of a complete code (0 when c starts no word code).
-// Inline: the renderer decodes every word of the text with them.
-constexpr int WordCodeLength(uint8_t c) {
-  if (c == 255) return 3;
-  if (c >= 216) return 2;
-  return 1;
-}
-constexpr uint32_t WordNumberOfCode(uint8_t c, uint8_t b1, uint8_t b2) {
-  if (c < 152) return 0;
-  if (c <= 215) return c - 151u;
-  if (c <= 254) return (c - 216u) * 256u + b1 + 65u;
-  return 10048u + b1 * 256u + b2;
-}
 }  // namespace quorin

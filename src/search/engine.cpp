@@ -18,6 +18,7 @@
 #include "scripture/position.h"
 #include "scripture/reference.h"
 #include "scripture/reference_parser.h"
+#include "scripture/word_code.h"
 #include "search/coded_text.h"
 #include "search/expression.h"
 
@@ -301,8 +302,7 @@ class CodeScan {
     const uint32_t span = match_start - verse_start;
     uint32_t i = 0;
     while (i < span) {
-      const uint8_t c = ScrambleByte(bytes[i]);
-      i += c < 216 ? 1 : c < 255 ? 2 : 3;
+      i += static_cast<uint32_t>(WordCodeLength(ScrambleByte(bytes[i])));
     }
     return i == span;
   }

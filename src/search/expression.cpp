@@ -15,6 +15,7 @@
 #include "screen/areas.h"
 #include "screen/folding.h"
 #include "screen/hotkeys.h"
+#include "scripture/word_code.h"
 #include "search/dictionary.h"
 
 namespace quorin {
@@ -103,19 +104,9 @@ bool IsPatternLetter(uint8_t c) {
 
 // The canonical code of word n in the coded text, each byte masked.
 void AppendWordCode(std::string& out, unsigned n) {
-  auto put = [&](unsigned b) {
-    out.push_back(static_cast<char>(ScrambleByte(static_cast<uint8_t>(b))));
-  };
-  if (n <= 64) {
-    put(n + 151);
-  } else if (n < 10048) {
-    put(216 + (n - 65) / 256);
-    put((n - 65) % 256);
-  } else {
-    put(255);
-    put((n - 10048) / 256);
-    put((n - 10048) % 256);
-  }
+  const WordCode code = EncodeWord(n);
+  for (int i = 0; i < code.length; ++i)
+    out.push_back(static_cast<char>(ScrambleByte(code.bytes[static_cast<size_t>(i)])));
 }
 
 // The number of the first dictionary word equal to token, 0 when there is none.

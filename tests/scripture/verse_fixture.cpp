@@ -11,6 +11,7 @@
 #include "platform/scripted_platform.h"
 #include "screen/areas.h"
 #include "scripture/verse_file.h"
+#include "scripture/word_code.h"
 #include "search/coded_text.h"
 #include "search/dictionary.h"
 #include "support/test_support.h"
@@ -30,10 +31,8 @@ void Put32(std::string& out, uint32_t v) {
 }  // namespace
 
 std::vector<uint8_t> WordCodeBytes(uint32_t n) {
-  if (n <= 64) return {static_cast<uint8_t>(n + 151)};
-  if (n <= 10047)
-    return {static_cast<uint8_t>(216 + (n - 65) / 256), static_cast<uint8_t>((n - 65) % 256)};
-  return {255, static_cast<uint8_t>((n - 10048) / 256), static_cast<uint8_t>((n - 10048) % 256)};
+  const WordCode code = EncodeWord(n);
+  return {code.bytes.begin(), code.bytes.begin() + code.length};
 }
 
 DataSetFixture::DataSetFixture(std::vector<std::string> abbrs) {

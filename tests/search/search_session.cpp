@@ -10,6 +10,7 @@
 #include "core/startup.h"
 #include "platform/cp437.h"
 #include "platform/scramble.h"
+#include "scripture/word_code.h"
 #include "search/expression.h"
 
 namespace quorin::test {
@@ -147,21 +148,11 @@ std::string RowOf(const std::string& screen, int n) {
 }
 
 std::string MaskedWordCode(uint32_t n) {
-  std::string code;
-  auto put = [&](uint32_t b) {
-    code.push_back(static_cast<char>(ScrambleByte(static_cast<uint8_t>(b))));
-  };
-  if (n <= 64) {
-    put(n + 151);
-  } else if (n <= 10047) {
-    put(216 + (n - 65) / 256);
-    put((n - 65) % 256);
-  } else {
-    put(255);
-    put((n - 10048) / 256);
-    put((n - 10048) % 256);
-  }
-  return code;
+  const WordCode code = EncodeWord(n);
+  std::string masked;
+  for (int i = 0; i < code.length; ++i)
+    masked.push_back(static_cast<char>(ScrambleByte(code.bytes[static_cast<size_t>(i)])));
+  return masked;
 }
 
 uint32_t WordNumber(const std::vector<std::string>& words, const std::string& w) {

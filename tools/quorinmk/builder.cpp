@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "platform/scramble.h"
+#include "scripture/word_code.h"
 #include "tools/quorinmk/interface_sources.h"
 #include "tools/quorinmk/notes_writer.h"
 #include "tools/quorinmk/staging.h"
@@ -49,20 +50,8 @@ void AppendLe32(std::string* out, int32_t v) {
 
 // The canonical code of word n (1-based), unmasked.
 void AppendWordCode(std::string* out, int n) {
-  if (n <= 64) {
-    out->push_back(static_cast<char>(n + 151));
-  } else if (n <= 10047) {
-    out->push_back(static_cast<char>(216 + (n - 65) / 256));
-    out->push_back(static_cast<char>((n - 65) % 256));
-  } else {
-    out->push_back(static_cast<char>(255));
-    out->push_back(static_cast<char>((n - 10048) / 256));
-    out->push_back(static_cast<char>((n - 10048) % 256));
-  }
-}
-
-int WordCodeLength(int n) {
-  return n <= 64 ? 1 : n <= 10047 ? 2 : 3;
+  const WordCode code = EncodeWord(static_cast<uint32_t>(n));
+  out->append(reinterpret_cast<const char*>(code.bytes.data()), static_cast<size_t>(code.length));
 }
 
 // Where a verse came from, for messages.
@@ -489,7 +478,7 @@ bool BuildDataSet(const std::vector<Verse>& verses, const BuildOptions& options,
   report.words = word_count;
   report.tokens = static_cast<long>(tok.tokens.size());
   for (int n = 1; n <= word_count; ++n) {
-    int len = WordCodeLength(n);
+    int len = EncodedWordLength(static_cast<uint32_t>(n));
     (len == 1   ? report.one_byte_words
      : len == 2 ? report.two_byte_words
                 : report.three_byte_words)++;

@@ -7,6 +7,7 @@
 
 #include "platform/cp437.h"
 #include "platform/scramble.h"
+#include "scripture/word_code.h"
 #include "tools/quorinmk/builder.h"
 
 namespace quorin::mk {
@@ -176,22 +177,21 @@ bool ReadDataSet(const std::string& dir, DataSet* out, std::string* error) {
       Renderer r;
       for (size_t p = start; p < end; ++p) {
         uint8_t x = ScrambleByte(static_cast<uint8_t>(cod[p]));
-        if (x < 152) {
-          if (x == 13)
+        if (x < kFirstWordByte) {
+          if (x == kLineBreakCode)
             r.LineBreak();
           else
             r.Char(x);
           continue;
         }
+        const size_t len = static_cast<size_t>(WordCodeLength(x));
         size_t n = 0;
-        if (x <= 215) {
-          n = x - 151u;
-        } else if (x <= 254 && p + 1 < end) {
-          n = (x - 216u) * 256 + ScrambleByte(static_cast<uint8_t>(cod[++p])) + 65;
-        } else if (x == 255 && p + 2 < end) {
-          n = 10048 + ScrambleByte(static_cast<uint8_t>(cod[p + 1])) * 256u +
-              ScrambleByte(static_cast<uint8_t>(cod[p + 2]));
-          p += 2;
+        if (p + len <= end) {
+          auto at = [&](size_t i) {
+            return i < len ? ScrambleByte(static_cast<uint8_t>(cod[p + i])) : uint8_t{0};
+          };
+          n = WordNumberOfCode(x, at(1), at(2));
+          p += len - 1;
         }
         if (n < 1 || n > words.size())
           return corrupt("a code names word " + std::to_string(n) + " of a dictionary of " +

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/file_faults.h"
 #include "platform/text_page.h"
 
 namespace quorin {
@@ -72,6 +73,9 @@ class Platform {
 
   // The host directory that a DOS root ("C:\", "\") names: "/" on a real system.
   std::string dos_root = "/";
+
+  // The failures that a test has the file layer make; empty on a real run.
+  FileFaults file_faults;
 
  protected:
   TextPage page_;

@@ -3,29 +3,19 @@
 
 namespace quorin {
 
-bool TextFileReader::Open(const std::string& host_path) {
-  Close();
-  if (host_path.empty()) return false;
-  f_ = std::fopen(host_path.c_str(), "rb");
-  ended_ = false;
-  return f_ != nullptr;
-}
-
-void TextFileReader::Close() {
-  if (f_) std::fclose(f_);
-  f_ = nullptr;
-}
-
-int TextFileReader::Peek() {
-  int c = std::fgetc(f_);
-  if (c != EOF) std::ungetc(c, f_);
-  return c;
+bool TextFileReader::Open(const std::string& host_path, const FileFaults* faults) {
+  status_ = in_.Open(host_path, faults);
+  ended_ = past_mark_ = false;
+  return status_ == OpenStatus::kOk;
 }
 
 bool TextFileReader::Eof() {
-  if (!f_ || ended_) return true;
-  int c = Peek();
-  if (c == EOF || c == 26) ended_ = true;
+  if (!in_.is_open() || ended_) return true;
+  const int c = in_.Get();
+  if (c < 0 || c == 26)
+    ended_ = true;
+  else
+    in_.Unget();
   return ended_;
 }
 
@@ -33,14 +23,26 @@ bool TextFileReader::ReadLine(std::string& line, size_t max) {
   line.clear();
   if (Eof()) return false;
   for (;;) {
-    int c = std::fgetc(f_);
-    if (c == EOF) break;
+    const int c = in_.Get();
+    if (c == InputFile::kError) {
+      // Half a line is not a line: the caller learns of the failure through Failed().
+      line.clear();
+      ended_ = true;
+      return false;
+    }
+    if (c == InputFile::kEnd) break;
     if (c == 26) {
       ended_ = true;
       break;
     }
     if (c == '\r') {
-      if (Peek() == '\n') std::fgetc(f_);
+      const int next = in_.Get();
+      if (next >= 0 && next != '\n') in_.Unget();
+      if (next == InputFile::kError) {
+        line.clear();
+        ended_ = true;
+        return false;
+      }
       break;
     }
     if (c == '\n') break;
@@ -49,10 +51,38 @@ bool TextFileReader::ReadLine(std::string& line, size_t max) {
   return true;
 }
 
+bool TextFileReader::ReadRawLine(std::string& line, bool* text) {
+  line.clear();
+  if (!in_.is_open()) return false;
+  if (text != nullptr) *text = !past_mark_;
+  for (;;) {
+    const int c = in_.Get();
+    if (c == InputFile::kError) {
+      line.clear();
+      return false;
+    }
+    if (c == InputFile::kEnd) return !line.empty();
+    line.push_back(static_cast<char>(c));
+    if (c == 26) past_mark_ = true;
+    if (c == '\n') return true;
+    if (c == '\r') {
+      const int next = in_.Get();
+      if (next == '\n') {
+        line.push_back('\n');
+      } else if (next >= 0) {
+        in_.Unget();
+      } else if (next == InputFile::kError) {
+        line.clear();
+        return false;
+      }
+      return true;
+    }
+  }
+}
+
 bool TextFileReader::Rewind() {
-  if (!f_) return false;
-  ended_ = false;
-  return std::fseek(f_, 0, SEEK_SET) == 0;
+  ended_ = past_mark_ = false;
+  return in_.Rewind();
 }
 
 }  // namespace quorin

@@ -1,33 +1,46 @@
 // Text files as the reader reads them: lines ended by CR LF (or a lone CR or LF), each
-// cut to a maximum length, the end-of-file mark 26 ending the text.
+// cut to a maximum length, the end-of-file mark 26 ending the text. A read error ends the
+// lines too, but is kept apart: Failed() tells it from the end of the file.
 #pragma once
 
-#include <cstdio>
 #include <string>
+
+#include "platform/safe_file.h"
 
 namespace quorin {
 
 class TextFileReader {
  public:
   TextFileReader() = default;
-  ~TextFileReader() { Close(); }
   TextFileReader(const TextFileReader&) = delete;
   TextFileReader& operator=(const TextFileReader&) = delete;
 
-  bool Open(const std::string& host_path);
-  void Close();
-  bool IsOpen() const { return f_ != nullptr; }
-  // True when no further line can be read.
+  // Opens a regular file; open_status() says why not.
+  bool Open(const std::string& host_path, const FileFaults* faults = nullptr);
+  void Close() { in_.Close(); }
+  bool IsOpen() const { return in_.is_open(); }
+  OpenStatus open_status() const { return status_; }
+  // True when no further line can be read (the end, the mark 26, or a read error).
   bool Eof();
-  // Reads the next line; characters beyond max are dropped. False at the end of the file.
+  // Reads the next line; characters beyond max are dropped. False at the end of the text
+  // or on a read error.
   bool ReadLine(std::string& line, size_t max = 255);
+  // Reads the next line whole with the bytes that end it (CR LF, CR, LF or none), and reads
+  // on past a mark 26, which it keeps as a byte of the line: lines joined again give the
+  // file byte for byte. `text` says whether the line still lies in the text, before the mark.
+  // False at the end of the file or on a read error.
+  bool ReadRawLine(std::string& line, bool* text = nullptr);
   // Rewinds to the first line.
   bool Rewind();
+  // A read failed: what was read is not the whole file.
+  bool Failed() const { return in_.failed(); }
+  int error() const { return in_.error(); }
 
  private:
-  int Peek();
-  std::FILE* f_ = nullptr;
+  InputFile in_;
+  OpenStatus status_ = OpenStatus::kNotFound;
   bool ended_ = false;
+  bool past_mark_ = false;
 };
 
 }  // namespace quorin

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -13,6 +14,7 @@
 #include "lists/list_file.h"
 #include "lists/reference_list.h"
 #include "platform/host_files.h"
+#include "platform/safe_file.h"
 #include "platform/text_file.h"
 #include "screen/areas.h"
 #include "screen/file_selector.h"
@@ -59,45 +61,38 @@ std::FILE* OpenForAppend(const std::string& path) {
   return f;
 }
 
-bool SyncDirectoryOf(const std::string& path) {
-  const std::filesystem::path dir = std::filesystem::path(path).parent_path();
-  const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
-  if (fd < 0) return false;
-  const bool ok = ::fsync(fd) == 0;
-  ::close(fd);
-  return ok;
+// Whether a line of the list names `answer`: the line as the list reader sees it (up to the
+// end-of-file mark, cut to its 255 characters).
+bool NamesAnswer(Reader& r, const std::string& raw, const std::string& answer) {
+  const std::string line = raw.substr(0, std::min(raw.find_first_of("\r\n\x1a"), kMaxLine));
+  const std::string ref = ParseReference(r, line);
+  return r.scripture.reference_valid && ref == answer;
 }
 
 // The copy of the list without the lines that name `answer`, written beside the list and
-// renamed over it only once it is complete and on the disk: whatever fails, either the old
-// list or the new one is there, whole. Lines that name no verse are kept.
+// renamed over it only once it is complete and on the disk: whatever fails (a read, a write,
+// a full disk), the list stays as it was. Every other byte is copied as it stands: long
+// lines, lines without CR LF, binary bytes, and whatever follows an end-of-file mark.
 bool RewriteWithout(Reader& r, const std::string& answer) {
   const std::string& path = r.list.path;
-  const std::filesystem::path dir = std::filesystem::path(path).parent_path();
-  const std::string copy = (dir / kCopyName).string();
-
+  const FileFaults* faults = &r.pf.file_faults;
   TextFileReader in;
-  if (!in.Open(path)) return false;
-  std::FILE* out = std::fopen(copy.c_str(), "wb");
-  if (out == nullptr) return false;
-  bool ok = true;
-  std::string line;
-  while (ok && in.ReadLine(line, kMaxLine)) {
-    const std::string ref = ParseReference(r, line);
-    if (r.scripture.reference_valid && ref == answer) continue;
-    line += "\r\n";
-    ok = std::fwrite(line.data(), 1, line.size(), out) == line.size();
+  if (!in.Open(path, faults)) return false;
+  ReplacementFile out;
+  if (!out.Create(path, faults, kCopyName)) return false;
+  std::string raw;
+  bool in_text = true;
+  while (in.ReadRawLine(raw, &in_text)) {
+    if (in_text && NamesAnswer(r, raw, answer)) {
+      // A mark inside a removed line still ends the text, and what follows it stays.
+      const size_t mark = raw.find('\x1a');
+      if (mark == std::string::npos) continue;
+      raw.erase(0, mark);
+    }
+    if (!out.Write(raw)) break;
   }
-  in.Close();
-  ok = ok && std::fflush(out) == 0 && ::fsync(::fileno(out)) == 0;
-  ok = std::fclose(out) == 0 && ok;
-  ok = ok && std::rename(copy.c_str(), path.c_str()) == 0;
-  if (!ok) {
-    std::remove(copy.c_str());
-    return false;
-  }
-  SyncDirectoryOf(path);
-  return true;
+  if (in.Failed() || !out.ok()) return false;  // the copy goes with `out`
+  return out.Commit();
 }
 
 }  // namespace

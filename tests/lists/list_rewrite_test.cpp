@@ -1,0 +1,123 @@
+// Reference lists rewritten or written out while the file layer fails on purpose: every
+// byte of the user's file stays as it was and the right notice is shown.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "lists/list_test_messages.h"
+#include "session/session_fixture.h"
+
+namespace quorin {
+namespace {
+
+using test::ReadFile;
+using test::Session;
+using test::WriteFile;
+
+constexpr const char* kListError = "Erreur sur le fichier liste";
+constexpr const char* kOpenList = "IOliste<Enter>";
+
+std::string ManyLines(int n) {
+  std::string s;
+  char buf[32];
+  for (int i = 0; i < n; ++i) {
+    std::snprintf(buf, sizeof buf, "GEN%3d:%3d\r\n", 2 + i % 49, 1 + i % 5);
+    s += buf;
+  }
+  return s;
+}
+
+// The notices shown for two seconds while the session runs.
+std::vector<std::string> Notices(Session& s, const std::string& keys) {
+  std::vector<std::string> rows;
+  s.pf.on_delay = [&](int ms) {
+    if (ms == 2000) rows.push_back(s.Row(24));
+  };
+  s.Run(keys);
+  return rows;
+}
+
+TEST(ListRewrite, RemovingCopiesEveryOtherByteAsItStands) {
+  Session s(test::ListMessages());
+  const std::string removed = "GEN  1:  2\r\n";
+  const std::string comment = std::string(300, 'c') + " GEN 1:2 at its end\r\n";
+  const std::string binary = std::string("bin\x01\xfe\xff", 6) + '\0' + "\r\n";
+  const std::string lf_only = "GEN  1:  5\n";
+  const std::string marked = "EXO  2:  1\x1a tail\r\n";
+  const std::string after_mark = removed + "no line end";
+  WriteFile(s.dir / "LISTE.IND",
+            removed + comment + binary + removed + lf_only + marked + after_mark);
+  s.Run(std::string(kOpenList) + "IEgen 1 2<Enter>");
+  // Both lines that name the verse go; the one past the mark is no line of the list.
+  EXPECT_EQ(ReadFile(s.dir / "LISTE.IND"), comment + binary + lf_only + marked + after_mark);
+  EXPECT_FALSE(test::FileExists(s.dir / "tmp.$$$"));
+}
+
+TEST(ListRewrite, RemovingALineThatHoldsTheMarkKeepsTheMarkAndWhatFollows) {
+  Session s(test::ListMessages());
+  WriteFile(s.dir / "LISTE.IND", "GEN  1:  3\r\nGEN  1:  2\x1ajunk\r\nmore");
+  s.Run(std::string(kOpenList) + "IEgen 1 2<Enter>");
+  EXPECT_EQ(ReadFile(s.dir / "LISTE.IND"), "GEN  1:  3\r\n\x1ajunk\r\nmore");
+}
+
+// A read, a write, a full disk or a failed flush midway through the copy of a long list:
+// the list keeps every byte, its permissions, the notice is the list error, no copy stays.
+TEST(ListRewrite, AFailureMidwayThroughTheRemoveCopyLeavesTheListAsItWas) {
+  const FileFault faults[] = {
+      {"LISTE.IND", FileOp::kRead, 4096, EIO},
+      {"LISTE.IND", FileOp::kWrite, 50000, EIO},
+      {"LISTE.IND", FileOp::kWrite, 50000, EFBIG},
+      {"LISTE.IND", FileOp::kFlush, 0, EIO},
+  };
+  for (const FileFault& fault : faults) {
+    Session s(test::ListMessages());
+    const std::string before = ManyLines(10000);
+    WriteFile(s.dir / "LISTE.IND", before);
+    std::filesystem::permissions(s.dir / "LISTE.IND", std::filesystem::perms::owner_read |
+                                                          std::filesystem::perms::owner_write);
+    // The fault strikes the rewrite alone: the list opens and appends cleanly.
+    std::vector<std::string> rows;
+    s.pf.on_delay = [&](int ms) {
+      if (ms == 2000) rows.push_back(s.Row(24));
+      if (s.pf.file_faults.empty() && s.Row(24).starts_with("Fichier LISTE.IND"))
+        s.pf.file_faults.Add(fault);
+    };
+    s.Run(std::string(kOpenList) + "IEgen 3 1<Enter>");
+    EXPECT_EQ(ReadFile(s.dir / "LISTE.IND"), before) << fault.error;
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), kListError), 1)
+        << ::testing::PrintToString(rows);
+    EXPECT_FALSE(test::FileExists(s.dir / "tmp.$$$"));
+    EXPECT_EQ(std::filesystem::status(s.dir / "LISTE.IND").permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  }
+}
+
+TEST(ListRewrite, ARewrittenListKeepsItsPermissions) {
+  Session s(test::ListMessages());
+  WriteFile(s.dir / "LISTE.IND", "GEN  1:  2\r\nGEN  1:  3\r\n");
+  ::chmod((s.dir / "LISTE.IND").c_str(), 0600);
+  s.Run(std::string(kOpenList) + "IEgen 1 2<Enter>");
+  EXPECT_EQ(ReadFile(s.dir / "LISTE.IND"), "GEN  1:  3\r\n");
+  EXPECT_EQ(std::filesystem::status(s.dir / "LISTE.IND").permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+TEST(ListRewrite, ALinkStandingAtTheCopysNameIsNeverWrittenThrough) {
+  Session s(test::ListMessages());
+  WriteFile(s.dir / "LISTE.IND", "GEN  1:  2\r\nGEN  1:  3\r\n");
+  WriteFile(s.dir / "AUTRE", "someone else's\r\n");
+  std::filesystem::create_symlink(s.dir / "AUTRE", s.dir / "tmp.$$$");
+  const std::vector<std::string> rows = Notices(s, std::string(kOpenList) + "IEgen 1 2<Enter>");
+  EXPECT_EQ(ReadFile(s.dir / "LISTE.IND"), "GEN  1:  2\r\nGEN  1:  3\r\n");
+  EXPECT_EQ(ReadFile(s.dir / "AUTRE"), "someone else's\r\n");
+  EXPECT_FALSE(std::filesystem::is_symlink(s.dir / "LISTE.IND"));
+  EXPECT_NE(std::find(rows.begin(), rows.end(), kListError), rows.end());
+}
+
+}  // namespace
+}  // namespace quorin

@@ -219,6 +219,10 @@ bool ParseSearchExpression(Reader& r) {
         ++depth;
         break;
       case ')':
+        if (depth == 0) {
+          ok = false;  // closes no group
+          break;
+        }
         AppendFormula(q, ')');
         p += 1;
         --depth;
@@ -231,6 +235,13 @@ bool ParseSearchExpression(Reader& r) {
         ok = false;
         break;
     }
+  }
+  if (depth != 0) ok = false;  // a group left open
+  // A refused expression leaves nothing to search: a part of it could find what the whole
+  // would not.
+  if (!ok) {
+    q = SearchQuery{};
+    s.fold = false;
   }
   r.scripture.show_markers = q.marker_search;
   return ok;

@@ -72,8 +72,13 @@ TEST_F(ExpressionTest, CompilesTermsAndOperatorsIntoTheFormula) {
       {"MAJ /a/ CPTE /b/", true, 2, "//"},
       {"[le début] /a/ [la fin]", true, 1, "/"},
       {"/a/ [jamais fermé /b/", true, 1, "/"},
-      {"/a/ Z /b/", false, 1, "/"},  // what came before the bad character stays
-      {"/a/ ET ? /b/", false, 1, "/E"},
+      // A refused expression compiles to nothing.
+      {"/a/ Z /b/", false, 0, ""},
+      {"/a/ ET ? /b/", false, 0, ""},
+      {"/a/ ) ET /b/", false, 0, ""},
+      {"(/a/ OU /b/", false, 0, ""},
+      {"(/a/) OU /b/)", false, 0, ""},
+      {"((/a/) OU /b/)", true, 2, "((/)O/)"},
       {"//", true, 1, "/"},
       {"/a", true, 1, "/"},  // a term left open runs to the end
   };
@@ -91,13 +96,14 @@ TEST_F(ExpressionTest, TermsKeepTheirTextAndTheTypedSpacing) {
   EXPECT_EQ(r.search.query.terms[1], Utf8ToCp437("Dieu créa,"));
 }
 
-TEST_F(ExpressionTest, ASixteenthTermIsRefused) {
+TEST_F(ExpressionTest, ASixteenthTermIsRefusedAndLeavesNothingCompiled) {
   std::string fifteen;
   for (int i = 0; i < 15; ++i) fifteen += "/t" + std::to_string(i) + "/ ";
   EXPECT_TRUE(Compile(fifteen));
   EXPECT_EQ(r.search.query.term_count, 15);
   EXPECT_FALSE(Compile(fifteen + "/de trop/"));
-  EXPECT_EQ(r.search.query.term_count, 15);
+  EXPECT_EQ(r.search.query.term_count, 0);
+  EXPECT_EQ(r.search.query.formula, "");
 }
 
 TEST_F(ExpressionTest, CompilingResetsTheCountsAndSetsTheMarkerFlag) {

@@ -60,9 +60,7 @@ bool IsOneChar(std::string_view w, uint8_t c) {
 }
 
 void AppendToBuffer(Reader& r, std::string_view text) {
-  std::string& buf = r.scripture.verse_text_buffer;
-  if (buf.size() >= kVerseTextBufferSize) return;
-  buf.append(text.data(), std::min(text.size(), kVerseTextBufferSize - buf.size()));
+  r.scripture.verse_text_buffer.append(text.data(), text.size());
 }
 
 // One piece of output for the screen, a file or the printer: a space, a character, a
@@ -136,19 +134,20 @@ struct Render {
   const char mode;
   VerseLayout& lay;  // r.scripture.layout, or for the search text the loop's copy
   const bool show_markers;
-  // The search text gathered so far, [begin, out); limit is where the buffer's 8,192
-  // characters end, what passes it being dropped as AppendToBuffer drops it.
+  // The search text gathered so far, [begin, out); when the area fills up to limit, it
+  // is handed over and gathering starts again, so a verse of any length is kept whole.
   char* const begin;
   char* out;
-  char* limit;
+  char* const limit;
 
+  void Flush() {
+    r.scripture.verse_text_buffer.append(begin, static_cast<size_t>(out - begin));
+    out = begin;
+  }
   // Before anything that may leave the verse by an exception, and at its end.
   void Sync() {
     if (!kText) return;
-    std::string& buf = r.scripture.verse_text_buffer;
-    buf.append(begin, static_cast<size_t>(out - begin));
-    out = begin;
-    limit = begin + (kVerseTextBufferSize - std::min(buf.size(), kVerseTextBufferSize));
+    Flush();
     r.scripture.layout = lay;
   }
   uint8_t Next(bool& more) {
@@ -158,18 +157,26 @@ struct Render {
     return ScrambleByte(NextCodeByteFast(r, t, more));
   }
   void Put(char c) {
-    if (out < limit) *out++ = c;
+    if (out == limit) Flush();
+    *out++ = c;
   }
   void Put(std::string_view text) {
-    const size_t k = std::min(text.size(), static_cast<size_t>(limit - out));
-    if (k > 0) std::memcpy(out, text.data(), k);
-    out += k;
+    if (text.size() > static_cast<size_t>(limit - out)) {
+      Flush();
+      if (text.size() > static_cast<size_t>(limit - out)) {
+        r.scripture.verse_text_buffer.append(text.data(), text.size());
+        return;
+      }
+    }
+    std::memcpy(out, text.data(), text.size());
+    out += text.size();
   }
   // A word from the dictionary's word text: a copy of fixed length (the gathering area
   // has room for one past limit), of which the word's length counts.
   void PutWord(const char* text, size_t length) {
+    if (length > static_cast<size_t>(limit - out)) Flush();
     std::memcpy(out, text, kWordCopyBytes);
-    out += std::min(length, static_cast<size_t>(limit - out));
+    out += length;
   }
   void Token(uint8_t x);
 };
@@ -298,16 +305,16 @@ template <bool kText>
   }
 }
 
-// The gathering area of the search text: the buffer's whole room and one word's copy.
-using TextArea = std::array<char, kVerseTextBufferSize + kWordCopyBytes>;
+// The gathering area of the search text: its room and one word's copy past it.
+constexpr size_t kTextAreaBytes = 8192;
+using TextArea = std::array<char, kTextAreaBytes + kWordCopyBytes>;
 
 template <bool kText>
 Render<kText> MakeRender(Reader& r, char mode, VerseLayout& lay, TextArea* area) {
   PrepareWordText(r);
   char* begin = area ? area->data() : nullptr;
-  Render<kText> render{r, mode, lay, r.scripture.show_markers, begin, begin, begin};
-  if (kText) render.Sync();  // sets the limit
-  return render;
+  char* limit = area ? begin + kTextAreaBytes : nullptr;
+  return Render<kText>{r, mode, lay, r.scripture.show_markers, begin, begin, limit};
 }
 
 // Every token of the verse's codes in [start, end), the layout starting afresh.

@@ -10,7 +10,7 @@ struct Reader;
 // Renders the current verse in the mode and gives the number of line breaks written
 // (the screen rows the verse takes). "E" writes at the cursor of the current window and
 // marks notes; "F" writes to r.scripture.output_file with CR LF line ends; "I" prints;
-// "T" appends to r.scripture.verse_text_buffer, dropping what passes 8,192 characters;
+// "T" appends to r.scripture.verse_text_buffer, however long it grows;
 // "N" only counts, without normalising the position or forming its reference.
 int ShowVerse(Reader& r, char mode);
 

@@ -13,7 +13,6 @@ namespace quorin {
 
 inline constexpr int kMaxBooks = 70;
 inline constexpr int kMaxChapters = 1205;
-inline constexpr size_t kVerseTextBufferSize = 8192;
 
 struct BookEntry {
   uint8_t length = 0;  // of the abbreviation, 0 to 3
@@ -78,7 +77,7 @@ struct ScriptureState {
   int32_t page_top_verse = 1;
   bool auto_note_display = true;
   bool show_markers = false;
-  std::string verse_text_buffer;  // at most kVerseTextBufferSize characters; more are dropped
+  std::string verse_text_buffer;  // the search text: every verse rendered into it, whole
   int last_chapter_shown_in_buffer = 0;
   std::array<bool, 2> note_flag{};
   VerseLayout layout;

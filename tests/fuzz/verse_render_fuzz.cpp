@@ -90,7 +90,11 @@ std::string CheckRender(const uint8_t* data, size_t size) {
     r.scripture.verse_text_buffer.clear();
     const int lines = ShowVerse(r, mode);
     if (lines < 0) return "negative line count";
-    if (r.scripture.verse_text_buffer.size() > kVerseTextBufferSize) return "text buffer overrun";
+    uint32_t start = 0, end = 0;
+    VerseCodeRange(r, v, start, end);
+    // At most a word and its space for each byte of codes, after the reference.
+    if (r.scripture.verse_text_buffer.size() > 22 + (end - start) * (kShownWordLength + 2))
+      return "text longer than its codes";
     if (mode != 'N' && (r.scripture.pos.v < 1 || r.scripture.pos.v > d.V))
       return "position left the text";
   }

@@ -190,9 +190,15 @@ TEST_F(DisplayTest, MarkersShowOnTheScreenOnlyUnlessTheSearchAsksForThem) {
   EXPECT_EQ(Text(1), "Dieu #créa *et° ");
 }
 
-TEST_F(DisplayTest, TextBufferKeepsAppendingAndDropsWhatPasses8192Characters) {
-  std::string tokens;
-  for (int i = 0; i < 400; ++i) tokens += std::string(22, 'x') + " ";
+TEST_F(DisplayTest, TextBufferKeepsAppendingAndHoldsAVerseLongerThan8192CharactersWhole) {
+  // Words of 21 letters, with a comma now and then: the search text passes 8,192
+  // characters on a word, a comma and a space alike, and keeps every one of them.
+  std::string tokens, text;
+  for (int i = 0; i < 420; ++i) {
+    const std::string word = std::string(20, 'x') + static_cast<char>('a' + i % 26);
+    tokens += word + (i % 7 ? " " : " , ");
+    text += word + (i % 7 ? " " : ", ");
+  }
   fx.AddVerse(1, 1, tokens);
   fx.AddVerse(1, 1, "court");
   Load();
@@ -202,7 +208,9 @@ TEST_F(DisplayTest, TextBufferKeepsAppendingAndDropsWhatPasses8192Characters) {
   EXPECT_EQ(r.scripture.verse_text_buffer, "avant GEN  1:  2  court ");
   Go(1);
   ShowVerse(r, 'T');
-  EXPECT_EQ(r.scripture.verse_text_buffer.size(), kVerseTextBufferSize);
+  const std::string expected = "avant GEN  1:  2  court GEN  1:  1  " + text;
+  EXPECT_GT(expected.size(), 9000u);
+  EXPECT_EQ(r.scripture.verse_text_buffer, expected);
 }
 
 TEST_F(DisplayTest, TextModeShowsTheReferenceWhenTheChapterChanges) {

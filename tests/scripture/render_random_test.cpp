@@ -9,6 +9,7 @@
 #include "platform/scripted_platform.h"
 #include "scripture/display.h"
 #include "scripture/verse_fixture.h"
+#include "search/coded_text.h"
 #include "support/test_support.h"
 
 namespace quorin {
@@ -47,7 +48,10 @@ TEST(RenderRandomTest, ArbitraryCodesRenderInEveryModeWithinTheirLimits) {
 
     r.scripture.verse_text_buffer.clear();
     ShowVerse(r, 'T');
-    EXPECT_LE(r.scripture.verse_text_buffer.size(), kVerseTextBufferSize);
+    // Every word and character of the verse, and the reference before them.
+    uint32_t start = 0, end = 0;
+    VerseCodeRange(r, v, start, end);
+    EXPECT_LE(r.scripture.verse_text_buffer.size(), 12 + (end - start) * (kShownWordLength + 2));
 
     std::rewind(out);
     r.scripture.output_file = out;

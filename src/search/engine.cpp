@@ -95,13 +95,21 @@ void ShowProgress(Reader& r, bool code_scan, int64_t position, int64_t start, in
                  std::to_string(total) + unit,
              false);
   SelectArea(r.scr, ScreenArea::kMain);
+  r.search.report_ticks = r.pf.Ticks();
+  r.pf.Present();  // a key asked for it: seen at once, not at the next redraw
 }
 
-// Reads a key if one is waiting; true when one was read.
-bool PollKey(Reader& r) {
-  if (!r.pf.KeyPressed()) return false;
-  r.search.last_key = r.pf.ReadKey();
-  return true;
+// Reads every key waiting, so that an Esc typed behind other keys counts at once; the keys
+// after an Esc stay for the main loop. True when a key was read.
+bool PollKeys(Reader& r) {
+  bool read = false;
+  while (r.search.last_key != kEsc && r.pf.KeyPressed()) {
+    uint8_t key = r.pf.ReadKey();
+    if (key == 0 && r.pf.KeyPressed()) r.pf.ReadKey();  // an extended key's scan code
+    r.search.last_key = key;
+    read = true;
+  }
+  return read;
 }
 
 // Term results from term `first` to the last, each matched under its own fold entry.
@@ -114,10 +122,31 @@ void MatchOtherTerms(Reader& r, int first) {
 }
 
 // The hit report on the status line: the message, the counts and the time.
-void ReportHit(Reader& r, bool beep) {
-  ShowStatus(r.scr, r.Msg("M65"), beep);
-  ++r.search.hit_count;
+void DrawHitReport(Reader& r) {
+  ShowStatus(r.scr, r.Msg("M65"), false);
   WriteCounts(r);
+  r.search.report_pending = false;
+  r.search.report_ticks = r.pf.Ticks();
+}
+
+// Counts a hit and reports it; the beep sounds after the whole line is written, so that the
+// line the beep shows is complete. A silent report may wait for DrawPendingReport.
+void ReportHit(Reader& r, bool beep, bool may_wait) {
+  ++r.search.hit_count;
+  const bool sounds = beep && r.scr.sound_enabled;
+  if (may_wait && !sounds) {
+    r.search.report_pending = true;
+    return;
+  }
+  DrawHitReport(r);
+  if (sounds) Beep(r.pf);
+}
+
+// The report of the hits since the last one drawn, when the clock has moved since the status
+// line was last written (or at once when forced): formatting it for every hit of a common
+// word would cost more than the hit.
+void DrawPendingReport(Reader& r, bool force) {
+  if (r.search.report_pending && (force || r.pf.Ticks() != r.search.report_ticks)) DrawHitReport(r);
 }
 
 // ---- Unit scan ----
@@ -156,7 +185,7 @@ void UnitScan(Reader& r, uint32_t start_offset, int32_t end_verse, uint32_t end_
       if (pos.v > vd.V) pos.v = vd.V;
       NormalizePosition(r);
       RefreshReference(r);
-      ReportHit(r, false);
+      ReportHit(r, false, false);
       if (s.collect) AddCurrentReference(r);
       if (!s.collect) {
         PlayFoundTune(r);
@@ -170,7 +199,7 @@ void UnitScan(Reader& r, uint32_t start_offset, int32_t end_verse, uint32_t end_
       }
     }
 
-    if (PollKey(r)) {
+    if (PollKeys(r)) {
       if (s.last_key == kEsc) {
         s.stop = true;
       } else {
@@ -206,14 +235,17 @@ class CodeScan {
     got_ = ReadAt(start_, buffer_.data() + carry_, kBlockBytes);
     valid_from_ = start_;
 
+    s.report_pending = false;
     while (!s.stop && s.last_key != kEsc) {
       if (scan >= next_poll) {
         next_poll = scan + kPollBytes;
-        if (PollKey(r_)) {
+        if (PollKeys(r_)) {
           VerseAtCodeOffset(r_, scan);
           RefreshReference(r_);
           ShowProgress(r_, true, scan, start_, end_);
           if (s.last_key == kEsc) break;
+        } else {
+          DrawPendingReport(r_, false);
         }
       }
       if (scan >= end_) break;
@@ -238,7 +270,9 @@ class CodeScan {
       // No reference formed here: whatever reads it next forms it anew (the verse's
       // rendering, the progress line, the end of the scan), and a common word matches
       // thousands of times.
-      if (StartsACode(match_start)) TestVerse();
+      // A hit, with its beep and its list line, may take a while: the keyboard is polled
+      // after each, so that Esc stops a collecting scan at once.
+      if (StartsACode(match_start) && TestVerse()) next_poll = scan;
     }
     if (!s.stop) {  // the range passed or Esc: the search ends where the scan stands
       VerseAtCodeOffset(r_, scan);
@@ -307,8 +341,9 @@ class CodeScan {
     return i == span;
   }
 
-  // Renders the verse at a pattern match and tests the whole expression on its text.
-  void TestVerse() {
+  // Renders the verse at a pattern match and tests the whole expression on its text; true
+  // at a hit.
+  bool TestVerse() {
     SearchState& s = r_.search;
     SearchQuery& q = s.query;
     r_.scripture.verse_text_buffer.clear();
@@ -316,23 +351,25 @@ class CodeScan {
     // The first term was found through its exact dictionary words: matched as typed.
     s.fold = false;
     q.term_result[0] = MatchTerm(r_, 1);
-    if (!q.term_result[0]) return;
+    if (!q.term_result[0]) return false;
     MatchOtherTerms(r_, 2);
-    if (!EvaluateFormula(r_)) return;
+    if (!EvaluateFormula(r_)) return false;
 
-    ReportHit(r_, s.collect);
+    ReportHit(r_, s.collect, s.collect);
     if (s.collect && r_.scripture.current_reference != s.last_listed_reference)
       AddCurrentReference(r_);
     if (s.collect) {
       s.last_listed_reference = r_.scripture.current_reference;
-      return;
+      return true;
     }
+    DrawPendingReport(r_, true);  // the list was cancelled: this hit is shown
     PlayFoundTune(r_);
     SelectArea(r_.scr, ScreenArea::kMain);
     r_.page().WriteLn();
     ShowVerse(r_, 'E');
     AdvanceVerse(r_);
     s.stop = true;
+    return true;
   }
 
   Reader& r_;

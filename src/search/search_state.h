@@ -104,7 +104,11 @@ struct SearchState {
   uint32_t start_ticks = 0;
   bool stop = false;
   uint8_t last_key = 0;
-  char mode = 'R';  // of the running search; decides how the counted term counts
+  // A silent collecting code scan writes its hit report only when the screen may show
+  // it: pending since the last hit, drawn at a poll once the clock has moved.
+  bool report_pending = false;
+  uint32_t report_ticks = 0;  // when the status line was last written by the scan
+  char mode = 'R';            // of the running search; decides how the counted term counts
 
   std::string folded_text;  // MatchTerm's folded copy of the search text (reused storage)
 };

@@ -52,9 +52,22 @@ bool WatchedPlatform::KeyPressed() {
     AdvanceMs(jump_ms);
     jump_armed_ = false;
   }
+  NoteStatus();
+  return ScriptedPlatform::KeyPressed();
+}
+
+void WatchedPlatform::Delay(int ms) {
+  NoteStatus();
+  ScriptedPlatform::Delay(ms);
+}
+
+void WatchedPlatform::Present() {
+  NoteStatus();
+}
+
+void WatchedPlatform::NoteStatus() {
   std::string row = RowText(Page(), 24);
   if (status_rows.empty() || status_rows.back() != row) status_rows.push_back(row);
-  return ScriptedPlatform::KeyPressed();
 }
 
 uint8_t WatchedPlatform::ReadKey() {

@@ -28,14 +28,17 @@ struct Seen {
   uint8_t key = 0;
 };
 
-// The scripted platform, watched: the status row at every key test, and what the screen
-// showed whenever a key was read (and, apart, when the first byte of an extended key was). With
+// The scripted platform, watched: the status row at every key test and whenever the terminal
+// would draw the page (a delay, a redraw asked for), and what the screen showed whenever a
+// key was read (and, apart, when the first byte of an extended key was). With
 // jump_ms set, the clock jumps that far at the first key test after a search key, as if the next
 // key came later.
 class WatchedPlatform : public ScriptedPlatform {
  public:
   bool KeyPressed() override;
   uint8_t ReadKey() override;
+  void Delay(int ms) override;
+  void Present() override;
 
   int64_t jump_ms = 0;
   std::vector<std::string> status_rows;
@@ -43,6 +46,8 @@ class WatchedPlatform : public ScriptedPlatform {
   std::vector<Seen> before_extended;
 
  private:
+  void NoteStatus();
+
   bool jump_armed_ = false;
   uint8_t previous_ = 1;
 };

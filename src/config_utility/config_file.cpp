@@ -1,13 +1,12 @@
 // Configuration file lines: the defaults, the rewritten file lines, and the file on disk.
 #include "config_utility/config_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <system_error>
+
+#include "platform/safe_file.h"
 
 namespace quorin::cf {
 namespace {
@@ -44,19 +43,6 @@ std::string ErrnoText(int error) {
 
 std::string CannotWrite(const std::filesystem::path& file, int error) {
   return "écriture de " + file.filename().string() + " impossible : " + ErrnoText(error);
-}
-
-// Writes all of data, retrying short writes; false with errno set on failure.
-bool WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
 }
 
 }  // namespace
@@ -108,18 +94,22 @@ std::string NewFileLine(std::string_view old_line, int line_number, std::string_
   return line;
 }
 
-ReadResult ReadConfigFile(const std::filesystem::path& file) {
+ReadResult ReadConfigFile(const std::filesystem::path& file, const FileFaults* faults) {
   ReadResult result;
   const std::string name = file.filename().string();
-  std::FILE* in = std::fopen(file.c_str(), "rb");
-  if (in == nullptr) {
-    const int error = errno;
-    if (error == ENOENT) {
+  InputFile in;
+  switch (in.Open(file.string(), faults)) {
+    case OpenStatus::kOk:
+      break;
+    case OpenStatus::kNotFound:
       result.status = ReadStatus::kMissing;
-    } else {
-      result.error = "lecture de " + name + " impossible : " + ErrnoText(error);
-    }
-    return result;
+      return result;
+    case OpenStatus::kNotRegular:
+      result.error = "lecture de " + name + " impossible : ce n'est pas un fichier ordinaire";
+      return result;
+    case OpenStatus::kUnreadable:
+      result.error = "lecture de " + name + " impossible : " + ErrnoText(in.error());
+      return result;
   }
   int count = 0;
   std::string line;
@@ -132,7 +122,7 @@ ReadResult ReadConfigFile(const std::filesystem::path& file) {
     line_started = false;
   };
   int c = 0;
-  while (count < kLineCount && (c = std::fgetc(in)) != EOF) {
+  while (count < kLineCount && (c = in.Get()) >= 0) {
     if (c == '\n') {
       finish_line();
     } else {
@@ -140,11 +130,8 @@ ReadResult ReadConfigFile(const std::filesystem::path& file) {
       line_started = true;
     }
   }
-  const bool failed = std::ferror(in) != 0;
-  const int error = errno;
-  std::fclose(in);
-  if (failed) {
-    result.error = "lecture de " + name + " impossible : " + ErrnoText(error);
+  if (in.failed()) {
+    result.error = "lecture de " + name + " impossible : " + ErrnoText(in.error());
     return result;
   }
   if (count < kLineCount && line_started) finish_line();
@@ -158,45 +145,20 @@ ReadResult ReadConfigFile(const std::filesystem::path& file) {
 }
 
 std::optional<std::string> WriteConfigFile(const std::filesystem::path& file,
-                                           const ConfigLines& lines) {
-  std::string content;
-  for (const std::string& line : lines) {
-    content += line;
-    content += "\r\n";
-  }
-  std::filesystem::path temporary = file;
-  temporary += ".tmp";
-
-  // A leftover from an interrupted run is replaced; O_EXCL then refuses to follow a link.
+                                           const ConfigLines& lines, const FileFaults* faults) {
+  // The new file is made beside the old one and takes its permissions: the file is either
+  // the old one or the complete new one. A leftover of an interrupted run goes first (a link
+  // is removed, never followed); anything then standing at the name makes the write fail.
+  const std::string temporary = file.string() + ".tmp";
   ::unlink(temporary.c_str());
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) return CannotWrite(file, errno);
-
-  struct stat old {};
-  const bool keep_mode = ::stat(file.c_str(), &old) == 0 && S_ISREG(old.st_mode);
-  bool ok = (!keep_mode || ::fchmod(fd, old.st_mode & 07777) == 0) && WriteAll(fd, content) &&
-            ::fsync(fd) == 0;
-  int error = errno;
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    error = errno;
+  ReplacementFile out;
+  if (!out.Create(file.string(), faults, file.filename().string() + ".tmp"))
+    return CannotWrite(file, out.error());
+  for (const std::string& line : lines) {
+    out.Write(line);
+    out.Write("\r\n");
   }
-  if (ok && std::rename(temporary.c_str(), file.c_str()) != 0) {
-    ok = false;
-    error = errno;
-  }
-  if (!ok) {
-    ::unlink(temporary.c_str());
-    return CannotWrite(file, error);
-  }
-
-  // The rename itself reaches the disk with the directory.
-  const std::filesystem::path parent = file.has_parent_path() ? file.parent_path() : ".";
-  const int dir = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
+  if (!out.Commit()) return CannotWrite(file, out.error());
   return std::nullopt;
 }
 

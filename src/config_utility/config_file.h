@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_faults.h"
+
 namespace quorin::cf {
 
 inline constexpr int kLineCount = 11;
@@ -48,12 +50,14 @@ struct ReadResult {
 };
 
 // Reads the first eleven lines (each cut to 255 characters). Fewer lines is a failure.
-ReadResult ReadConfigFile(const std::filesystem::path& file);
+// A read error is a failure, never a short file. `faults` is the tests' injection point.
+ReadResult ReadConfigFile(const std::filesystem::path& file, const FileFaults* faults = nullptr);
 
 // Writes the lines, each ended by CR LF, to a file beside `file`, flushes it to disk and renames
 // it over `file`, so that `file` is either the old one or the complete new one. On failure the
 // error text (French) is returned and `file` is untouched.
 std::optional<std::string> WriteConfigFile(const std::filesystem::path& file,
-                                           const ConfigLines& lines);
+                                           const ConfigLines& lines,
+                                           const FileFaults* faults = nullptr);
 
 }  // namespace quorin::cf

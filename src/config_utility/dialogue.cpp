@@ -120,11 +120,12 @@ DialogueResult InputEnded() {
 }
 
 // A missing file gets the defaults first, written the same safe way as at the end.
-std::optional<std::string> LoadLines(const std::filesystem::path& file, ConfigLines& lines) {
-  ReadResult read = ReadConfigFile(file);
+std::optional<std::string> LoadLines(const std::filesystem::path& file, ConfigLines& lines,
+                                     const FileFaults* faults) {
+  ReadResult read = ReadConfigFile(file, faults);
   if (read.status == ReadStatus::kMissing) {
-    if (auto error = WriteConfigFile(file, DefaultLines())) return error;
-    read = ReadConfigFile(file);
+    if (auto error = WriteConfigFile(file, DefaultLines(), faults)) return error;
+    read = ReadConfigFile(file, faults);
   }
   if (read.status != ReadStatus::kRead) {
     return read.error + " ; " + file.filename().string() + " n'a pas été modifié";
@@ -135,14 +136,15 @@ std::optional<std::string> LoadLines(const std::filesystem::path& file, ConfigLi
 
 }  // namespace
 
-DialogueResult RunDialogue(Console& console, const std::filesystem::path& file) {
+DialogueResult RunDialogue(Console& console, const std::filesystem::path& file,
+                           const FileFaults* faults) {
   Screens screens(console);
   screens.New();
   screens.Centred(kTextRow, kReading);
   screens.LineEnd();
 
   ConfigLines lines;
-  if (auto error = LoadLines(file, lines)) return Stopped(*error);
+  if (auto error = LoadLines(file, lines, faults)) return Stopped(*error);
 
   const auto choice = AskLetter(screens, {kResetOrModify1, kResetOrModify2}, "RM");
   if (!choice) return InputEnded();
@@ -171,7 +173,7 @@ DialogueResult RunDialogue(Console& console, const std::filesystem::path& file) 
   screens.New();
   screens.Centred(kTextRow, kSaving);
   screens.LineEnd();
-  if (auto error = WriteConfigFile(file, lines)) {
+  if (auto error = WriteConfigFile(file, lines, faults)) {
     return Stopped(*error + " ; " + file.filename().string() + " n'a pas été modifié");
   }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "config_utility/console.h"
+#include "platform/file_faults.h"
 
 namespace quorin::cf {
 
@@ -16,6 +17,8 @@ struct DialogueResult {
 // Runs the whole dialogue on `console` against the configuration file `file` (the utility passes
 // QUORIN.CFG of the current directory). When it stops early, the file is as it was before the
 // failing step.
-DialogueResult RunDialogue(Console& console, const std::filesystem::path& file);
+// `faults` lets a test make the file's reads and writes fail.
+DialogueResult RunDialogue(Console& console, const std::filesystem::path& file,
+                           const FileFaults* faults = nullptr);
 
 }  // namespace quorin::cf

@@ -18,6 +18,8 @@ extern "C" void RestoreAndDie(int signal_number) {
 }
 
 void InstallSignalHandlers() {
+  // A file-size limit makes the write fail, which the dialogue reports; it must not kill.
+  std::signal(SIGXFSZ, SIG_IGN);
   for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
     struct sigaction action {};
     action.sa_handler = RestoreAndDie;

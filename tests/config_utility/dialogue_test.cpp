@@ -71,9 +71,9 @@ const std::vector<std::string> kCustomLines = {
 
 class DialogueTest : public TempDirTest {
  protected:
-  DialogueResult Run(std::vector<std::string> answers) {
+  DialogueResult Run(std::vector<std::string> answers, const FileFaults* faults = nullptr) {
     console_ = std::make_unique<RecordingConsole>(std::move(answers));
-    return RunDialogue(*console_, ConfigFile());
+    return RunDialogue(*console_, ConfigFile(), faults);
   }
   std::unique_ptr<RecordingConsole> console_;
 };
@@ -291,6 +291,33 @@ TEST_F(DialogueTest, UnreadableFileIsAnErrorNotAReset) {
   EXPECT_NE(result.error.find("lecture de QUORIN.CFG impossible"), std::string::npos)
       << result.error;
   EXPECT_TRUE(std::filesystem::is_directory(ConfigFile()));
+}
+
+// A read, a write, a file-size limit or a flush failing midway: the file keeps every byte, no
+// temporary stays, and the error says which step failed.
+TEST_F(DialogueTest, FileFailingMidwayStaysAsItWasAndTheErrorSaysSo) {
+  const struct {
+    FileFault fault;
+    const char* error;
+  } cases[] = {
+      {{"QUORIN.CFG", FileOp::kRead, 100, EIO}, "lecture de QUORIN.CFG impossible"},
+      {{"QUORIN.CFG", FileOp::kWrite, 100, EIO}, "écriture de QUORIN.CFG impossible"},
+      {{"QUORIN.CFG", FileOp::kWrite, 100, EFBIG}, "écriture de QUORIN.CFG impossible"},
+      {{"QUORIN.CFG", FileOp::kFlush, 0, EIO}, "écriture de QUORIN.CFG impossible"},
+  };
+  for (const auto& c : cases) {
+    WriteBytes(ConfigFile(), FileOf(kCustomLines));
+    FileFaults faults;
+    faults.Add(c.fault);
+    const DialogueResult result = Run({"R"}, &faults);
+    EXPECT_FALSE(result.finished);
+    EXPECT_NE(result.error.find(c.error), std::string::npos) << result.error;
+    EXPECT_NE(result.error.find("QUORIN.CFG n'a pas été modifié"), std::string::npos);
+    EXPECT_EQ(ReadBytes(ConfigFile()), FileOf(kCustomLines));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(ConfigFile().parent_path()),
+                            std::filesystem::directory_iterator()),
+              1);
+  }
 }
 
 }  // namespace

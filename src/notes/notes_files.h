@@ -10,6 +10,12 @@ namespace quorin {
 struct Reader;
 // Slots are numbered 1 (supplied notes, marker 248) and 2 (the user's notes, marker *).
 
+// The header that begins every note record: "#", the verse's reference text, two spaces.
+// The first text line of the note follows it on the same physical line.
+inline std::string NoteHeader(const std::string& reference_text) {
+  return "#" + reference_text + "  ";
+}
+
 // Opens base_name.TAB and base_name.NOT (each found along the data search) into the slot,
 // closing what it held. Slot 2 refuses an index whose record 0 (the scramble flag) is not
 // 0; slot 1 takes it and reads its text unscrambled. Shows nothing: a slot that could not

@@ -179,6 +179,7 @@ const Required kRequiredCodes[] = {
     {"M90", "options menu title"},
     {"M91", "disk full while building a notes index"},
     {"M92", "after a notes file that cannot be used"},
+    {"M95", "notes rebuild stopped by a read or write error"},
     {"MMPT", "main menu keys"},
     {"MMPF", "main menu letters"},
     {"MMIT", "list menu keys"},

@@ -1,0 +1,458 @@
+// Notes file management: the choose command that points a notes slot at another notes
+// file, and the rebuild that makes a notes file (index and text) from a text of notes.
+#include "notes/notes_management.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <string_view>
+#include <vector>
+
+#include "core/reader.h"
+#include "notes/notes_files.h"
+#include "platform/host_files.h"
+#include "platform/safe_file.h"
+#include "platform/scramble.h"
+#include "screen/areas.h"
+#include "screen/file_selector.h"
+#include "screen/folding.h"
+#include "screen/hotkeys.h"
+#include "screen/line_editor.h"
+#include "scripture/reference.h"
+#include "scripture/reference_parser.h"
+
+namespace quorin {
+namespace {
+
+constexpr uint8_t kEnter = 13, kEsc = 27;
+constexpr uint8_t kSlot1Marker = 248, kSlot2Marker = '*';
+constexpr int kNameLength = 30;
+constexpr const char* kNameOptions = "/u/r /a-/m";
+constexpr size_t kLineWidth = 76;
+constexpr size_t kMaxNoteLines = 8;
+constexpr size_t kPieceMax = 250;
+constexpr size_t kIndexBlock = 8192;
+
+// Letters, digits and the punctuation that clings to a word: no line break falls inside a
+// run of these.
+bool IsWordChar(uint8_t c) {
+  const uint8_t f = FoldChar(c);
+  return (f >= 'A' && f <= 'Z') || (f >= '0' && f <= '9') ||
+         (f != 0 && std::strchr("!',.:;?", f) != nullptr);
+}
+
+bool IsLetterOrDigit(uint8_t c) {
+  const uint8_t f = FoldChar(c);
+  return (f >= 'A' && f <= 'Z') || (f >= '0' && f <= '9');
+}
+
+std::string_view DropUntil(std::string_view text, bool (*keep)(uint8_t)) {
+  while (!text.empty() && !keep(static_cast<uint8_t>(text.front()))) text.remove_prefix(1);
+  return text;
+}
+
+bool StartsWrittenText(uint8_t c) {
+  return IsWordChar(c) || c == kSlot1Marker || c == kSlot2Marker;
+}
+
+// Where the extension's dot of the last name component lies, or npos.
+size_t ExtensionDot(const std::string& name) {
+  const size_t cut = name.find_last_of("\\/:");
+  const size_t dot = name.rfind('.');
+  if (dot == std::string::npos || (cut != std::string::npos && dot < cut)) return std::string::npos;
+  return dot;
+}
+
+std::string WithoutExtension(const std::string& name) {
+  return name.substr(0, ExtensionDot(name));
+}
+
+std::string UpperAscii(std::string s) {
+  for (char& c : s) c = static_cast<char>(UpCase(static_cast<uint8_t>(c)));
+  return s;
+}
+
+// The file name question of both commands: repeated until Enter or Esc, a name with a
+// wildcard completed in the file selector. Gives the key that ended it.
+uint8_t AskNotesFileName(Reader& r, const char* prompt, const std::string& default_name,
+                         const std::string& extension, std::string& name) {
+  // A longer default (a path from the selector) would fill the field and end the editing
+  // before a key is typed.
+  const std::string def =
+      default_name.size() > static_cast<size_t>(kNameLength) ? std::string() : default_name;
+  uint8_t key;
+  do {
+    ShowStatus(r.scr, r.Msg(prompt), true);
+    key = EditLine(r.scr, name, kNameLength, def, kNameOptions);
+    NormaliseFileName(name, extension);
+    if (key != kEsc && HasWildcard(name)) key = SelectFile(r.scr, name);
+  } while (key != kEnter && key != kEsc);
+  ClearStatus(r.scr, 0);
+  return key;
+}
+
+// Breaks one paragraph into output lines of at most 76 characters, never inside a run of
+// word characters; a header line gives its first line even when it is empty. At most
+// `limit` lines: a run of more than 76 word characters cannot be broken and would give
+// empty lines for ever.
+std::vector<std::string_view> BreakLines(std::string_view text, bool header_line, size_t limit) {
+  std::vector<std::string_view> lines;
+  if (text.empty() && header_line && limit > 0) lines.push_back(text);
+  while (!text.empty() && lines.size() < limit) {
+    size_t len = std::min(text.size(), kLineWidth);
+    if (text.size() > kLineWidth && text[kLineWidth] != ' ')
+      while (len > 0 && IsWordChar(static_cast<uint8_t>(text[len - 1]))) --len;
+    lines.push_back(text.substr(0, len));
+    text.remove_prefix(len);
+  }
+  return lines;
+}
+
+enum class ReadResult { kLine, kEnd, kError };
+
+// One physical line of the source, its pieces of at most 250 characters joined: the
+// bytes before a CR or LF, then a CR, an LF and an end-of-file mark 26 each skipped when
+// they follow a piece. A read error is not the end of the source.
+ReadResult ReadParagraph(InputFile& in, std::string& paragraph) {
+  paragraph.clear();
+  bool any = false;
+  for (;;) {
+    int c = in.Get();
+    if (c == InputFile::kError) return ReadResult::kError;
+    if (c == InputFile::kEnd) return any ? ReadResult::kLine : ReadResult::kEnd;
+    any = true;
+    size_t piece = 0;
+    while (c >= 0 && c != '\r' && c != '\n' && piece < kPieceMax) {
+      paragraph.push_back(static_cast<char>(c));
+      ++piece;
+      c = in.Get();
+    }
+    bool hard_end = false;
+    if (c == '\r') hard_end = true, c = in.Get();
+    if (c == '\n') hard_end = true, c = in.Get();
+    if (c == 26) hard_end = true, c = in.Get();
+    if (c == InputFile::kError) return ReadResult::kError;
+    if (c >= 0) in.Unget();
+    if (hard_end || c == InputFile::kEnd) return ReadResult::kLine;
+  }
+}
+
+enum class Outcome { kDone, kTooLong, kIndexFull, kFailed };
+
+// The rebuild proper, over a source already opened: both passes, then the new pair put
+// in place of the old one.
+class Rebuild {
+ public:
+  Rebuild(Reader& r, const std::string& source, bool notes_text)
+      : r_(r), source_(source), notes_text_(notes_text), faults_(&r.pf.file_faults) {}
+
+  Outcome Run() {
+    const std::string base = WithoutExtension(source_);
+    // An existing file of the name in another case is the one replaced.
+    tab_target_ = HostPath(base + ".TAB", "/");
+    not_target_ = notes_text_ ? source_ : HostPath(base + ".NOT", "/");
+    bak_target_ = HostPath(base + ".BAK", "/");
+    if (in_.Open(source_, faults_) != OpenStatus::kOk) return Outcome::kFailed;
+
+    const size_t records = static_cast<size_t>(std::max(r_.scripture.verses.V, 0)) + 2;
+    index_.assign(records, 0);
+    if (r_.core.author_mode) index_[0] = 1;
+
+    Outcome o = Number();
+    if (o != Outcome::kDone) return o;
+    if (!text_.Create(not_target_, faults_) || !in_.Rewind()) return Outcome::kFailed;
+    o = Write();
+    if (o != Outcome::kDone) return o;
+    in_.Close();
+    return PutInPlace();
+  }
+
+ private:
+  // A "#" segment of a paragraph: the reference parsed, and the text after it.
+  struct Header {
+    bool valid = false;
+    int32_t verse = 0;
+    std::string reference;
+    std::string_view text;
+  };
+
+  Header ParseHeader(std::string_view segment) {
+    Header h;
+    h.reference = ParseReference(r_, std::string(segment));
+    h.valid = r_.scripture.reference_valid;
+    h.verse = r_.scripture.pos.v;
+    const size_t after = r_.scripture.position_after_reference - 1u;
+    h.text = segment.substr(std::min(after, segment.size()));
+    return h;
+  }
+
+  // Calls on_text(text, header) for every piece of a paragraph: the whole paragraph when
+  // it holds no "#"; else one segment per "#", the text before the first one dropped. A
+  // header saved with no text lines runs into the next header on the same physical line;
+  // cutting at every "#" reads them as two notes, and keeps "#" out of every written line.
+  template <typename F>
+  bool Segments(std::string& paragraph, F on_segment) {
+    size_t hash = paragraph.find('#');
+    if (hash == std::string::npos) return on_segment(std::string_view(paragraph), false);
+    while (hash != std::string::npos) {
+      const size_t next = paragraph.find('#', hash + 1);
+      const size_t end = next == std::string::npos ? paragraph.size() : next;
+      if (!on_segment(std::string_view(paragraph).substr(hash + 1, end - hash - 1), true))
+        return false;
+      hash = next;
+    }
+    return true;
+  }
+
+  // First pass: every valid header writes its note number into its verse's entry (a later
+  // note for the same verse wins), an empty note followed by another clears its entry, and
+  // no note may need more than 8 output lines. The lines are counted on the text as the
+  // second pass will write it, so that the limit holds for what is written.
+  Outcome Number() {
+    int32_t note_number = 0;
+    size_t line_count = 0;
+    size_t text_length = 1;
+    int32_t current_verse = 0;
+    bool too_long = false;
+    auto count = [&](std::string_view text, bool header_line) {
+      line_count += BreakLines(text, header_line, kMaxNoteLines + 1 - line_count).size();
+      too_long = line_count > kMaxNoteLines;
+      return !too_long;
+    };
+    std::string paragraph;
+    for (;;) {
+      const ReadResult got = ReadParagraph(in_, paragraph);
+      if (got == ReadResult::kError) return Outcome::kFailed;
+      if (got == ReadResult::kEnd) break;
+      ExpandTabs(paragraph);
+      const bool go_on = Segments(paragraph, [&](std::string_view segment, bool hashed) {
+        if (!hashed) {
+          text_length += segment.size();
+          return count(segment, false);
+        }
+        ++note_number;
+        const Header h = ParseHeader(segment);
+        if (!h.valid) {
+          // The line continues the note before it.
+          text_length += segment.size();
+          return count(segment, false);
+        }
+        if (text_length == 0 && current_verse > 0)
+          index_[static_cast<size_t>(current_verse) + 1] = 0;
+        line_count = 0;
+        ShowCurrentReference(r_.scr, h.reference);
+        text_length = DropUntil(h.text, IsLetterOrDigit).size();
+        index_[static_cast<size_t>(h.verse) + 1] = note_number;
+        current_verse = h.verse;
+        return count(DropUntil(h.text, StartsWrittenText), true);
+      });
+      if (!go_on) break;
+    }
+    return too_long ? Outcome::kTooLong : Outcome::kDone;
+  }
+
+  bool Put(std::string_view piece, bool line_end) {
+    const std::string out = ScrambleText(piece, r_.core.author_mode);
+    if (!text_.Write(out) || (line_end && !text_.Write("\r\n"))) return false;
+    offset_ += piece.size() + (line_end ? 2 : 0);
+    return offset_ <= static_cast<uint64_t>(std::numeric_limits<int32_t>::max());
+  }
+
+  bool PutLines(std::string_view text, bool header_line) {
+    for (std::string_view line : BreakLines(text, header_line, kMaxNoteLines))
+      if (!Put(line, true)) return false;
+    return true;
+  }
+
+  // Second pass: the kept notes (those whose entry holds their own number) written, each
+  // entry pointed at its note's text.
+  Outcome Write() {
+    int32_t note_number = 0;
+    bool keep = false;
+    std::string paragraph;
+    for (;;) {
+      const ReadResult got = ReadParagraph(in_, paragraph);
+      if (got == ReadResult::kError) return Outcome::kFailed;
+      if (got == ReadResult::kEnd) break;
+      ExpandTabs(paragraph);
+      const bool ok = Segments(paragraph, [&](std::string_view segment, bool hashed) {
+        if (!hashed) return !keep || PutLines(segment, false);
+        ++note_number;
+        const Header h = ParseHeader(segment);
+        if (!h.valid) return !keep || PutLines(segment, false);
+        ShowCurrentReference(r_.scr, h.reference);
+        int32_t& entry = index_[static_cast<size_t>(h.verse) + 1];
+        keep = entry == note_number;
+        if (!keep) return true;
+        if (!Put(NoteHeader(h.reference), false)) return false;
+        entry = static_cast<int32_t>(offset_);
+        return PutLines(DropUntil(h.text, StartsWrittenText), true);
+      });
+      if (!ok) return Outcome::kFailed;
+    }
+    return text_.ok() ? Outcome::kDone : Outcome::kFailed;
+  }
+
+  // The index, written in blocks of 8192 bytes from one buffer.
+  bool WriteIndex(ReplacementFile& tab) {
+    std::string block;
+    block.reserve(kIndexBlock);
+    for (size_t i = 0; i < index_.size(); ++i) {
+      const uint32_t u = static_cast<uint32_t>(index_[i]);
+      for (int k = 0; k < 4; ++k) block.push_back(static_cast<char>((u >> (8 * k)) & 0xFF));
+      if (block.size() == kIndexBlock || i + 1 == index_.size()) {
+        if (!tab.Write(block)) return false;
+        block.clear();
+      }
+    }
+    return tab.Prepare();
+  }
+
+  // Both new files complete on the disk, then the old text copied to .BAK, then the new
+  // pair renamed over the old one: at every moment the old text is whole under .NOT or
+  // .BAK, and a failure before the renames leaves the old pair as it was.
+  Outcome PutInPlace() {
+    ReplacementFile tab;
+    if (!tab.Create(tab_target_, faults_)) return Outcome::kIndexFull;
+    if (!WriteIndex(tab)) return Outcome::kIndexFull;
+    if (!text_.Prepare()) return Outcome::kFailed;
+    if (notes_text_) {
+      // The backup is a file of its own: a link standing at its name goes, rather than
+      // the copy being written through it.
+      struct stat st;
+      if (::lstat(bak_target_.c_str(), &st) == 0 && S_ISLNK(st.st_mode) &&
+          ::unlink(bak_target_.c_str()) != 0)
+        return Outcome::kFailed;
+      if (SafeCopy(source_, bak_target_, faults_) != 0) return Outcome::kFailed;
+    }
+    if (!tab.Install() || !text_.Install()) return Outcome::kFailed;
+    return Outcome::kDone;
+  }
+
+  Reader& r_;
+  const std::string source_;
+  const bool notes_text_;
+  const FileFaults* faults_;
+  std::string tab_target_, not_target_, bak_target_;
+  InputFile in_;
+  ReplacementFile text_;
+  std::vector<int32_t> index_;
+  uint64_t offset_ = 0;
+};
+
+// Creates the named file empty, never over an existing file or through a link.
+bool CreateEmpty(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  const bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  if (!ok) ::unlink(path.c_str());
+  if (ok) SyncDirectoryOf(path);
+  return ok;
+}
+
+void RedrawMenuBar(Reader& r) {
+  DrawMenuBar(r.scr, r.notes.slots[0].open);
+  SelectArea(r.scr, ScreenArea::kMain);
+}
+
+}  // namespace
+
+void ExpandTabs(std::string& line) {
+  for (char& c : line)
+    if (c == '\t') c = ' ';
+}
+
+void ChooseNotesFile(Reader& r, uint8_t marker) {
+  if (marker != kSlot1Marker && marker != kSlot2Marker) {
+    const std::string question =
+        r.Msg("M30") + " (" + static_cast<char>(kSlot1Marker) + r.Msg("M30B") + "*): ";
+    marker = AskOnStatusLine(r.scr, question, std::string{static_cast<char>(kSlot1Marker), '*'},
+                             300, true);
+  }
+  const int slot = marker == kSlot1Marker ? 1 : 2;
+  NotesSlot& s = r.notes.slots[static_cast<size_t>(slot - 1)];
+  std::string name;
+  if (AskNotesFileName(r, "M31", s.base_name, "NOT", name) == kEsc) {
+    if (slot == 2) AskOnStatusLine(r.scr, r.Msg("M28C"), "", 0, true);
+    return;
+  }
+  const std::string previous = s.base_name;
+  OpenNotesSlot(r, WithoutExtension(name), slot);
+  if (!s.open) {
+    ShowStatusTimed(r.scr, r.Msg("M12") + name + r.Msg("M13") + " " + r.Msg("M92"), 2000, true);
+    OpenNotesSlot(r, previous, slot);
+    AskOnStatusLine(r.scr, r.Msg("M28C"), "", 0, true);
+  }
+  RedrawMenuBar(r);
+}
+
+void RebuildNotesFile(Reader& r) {
+  std::string name;
+  const uint8_t key = AskNotesFileName(r, "M27", "", "", name);
+  std::string path = HostPath(name, r.pf.dos_root);
+  bool created = false;
+  {
+    InputFile probe;
+    if (probe.Open(path, &r.pf.file_faults) != OpenStatus::kOk) {
+      // Esc, an empty answer, or a mask the selector was left on: nothing to build.
+      if (key == kEsc || HasWildcard(name)) return;
+      const size_t dot = ExtensionDot(name);
+      const std::string new_name = (dot == std::string::npos ? name : name.substr(0, dot)) + ".NOT";
+      const uint8_t answer =
+          AskOnStatusLine(r.scr, r.Msg("M28B") + new_name + r.Msg("M28E"), r.Msg("MNOT"), 0, true);
+      if (TranslateKey(answer, r.Msg("MNOT"), r.Msg("MNOF")) != 'O') return;
+      path = HostPath(new_name, r.pf.dos_root);
+      // An existing file of that name (one that could not be read) is never emptied.
+      if (!CreateEmpty(path)) {
+        ShowStatusTimed(r.scr, r.Msg("M28D"), 2000, true);
+        return;
+      }
+      created = true;
+      name = new_name;
+    } else {
+      ShowStatusTimed(r.scr, r.Msg("M12") + r.Msg("M54"), 2000, true);
+    }
+  }
+  std::string full = ResolveDataFile(r.pf, name);
+  if (full.empty()) full = path;
+  const bool notes_text = ExtensionDot(full) != std::string::npos &&
+                          UpperAscii(full.substr(ExtensionDot(full) + 1)) == "NOT";
+
+  const Position saved = r.scripture.pos;
+  const std::string saved_reference = FormatReference(r);
+  const bool open1 = r.notes.slots[0].open, open2 = r.notes.slots[1].open;
+
+  Outcome outcome;
+  {
+    Rebuild rebuild(r, full, notes_text);
+    outcome = rebuild.Run();
+  }
+  if (outcome != Outcome::kDone && created) ::unlink(path.c_str());
+  switch (outcome) {
+    case Outcome::kTooLong:
+      AskOnStatusLine(r.scr, r.Msg("M29") + ". " + r.Msg("M88"), "", 0, true);
+      break;
+    case Outcome::kIndexFull:
+      ShowStatusTimed(r.scr, r.Msg("M91"), 2000, true);
+      break;
+    case Outcome::kFailed:
+      ShowStatusTimed(r.scr, r.Msg("M95"), 2000, true);
+      break;
+    case Outcome::kDone:
+      break;
+  }
+  if (open1) OpenNotesSlot(r, r.notes.slots[0].base_name, 1);
+  if (open2) OpenNotesSlot(r, r.notes.slots[1].base_name, 2);
+  r.scripture.pos = saved;
+  if (outcome != Outcome::kTooLong) ShowCurrentReference(r.scr, saved_reference);
+  ClearStatus(r.scr, 0);
+  RedrawMenuBar(r);
+}
+
+}  // namespace quorin

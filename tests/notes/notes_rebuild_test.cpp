@@ -1,0 +1,399 @@
+// Rebuilding a notes file in a whole-program run: the notes text and index it writes from
+// a source, the .BAK it leaves, the 8-line check, a new empty notes file, author mode, and
+// the old notes left byte for byte whenever the rebuild stops or the disk refuses.
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "notes/notes_files.h"
+#include "notes/notes_management.h"
+#include "platform/scramble.h"
+#include "session/session_fixture.h"
+
+namespace quorin {
+namespace {
+
+using test::FileExists;
+using test::ReadFile;
+using test::Session;
+using test::WriteFile;
+
+constexpr const char* kTooLong =
+    "Note de plus de 8 lignes : reconstruction arrêtée. Tapez une touche";
+constexpr const char* kIndexFull = "Disque plein : index des notes incomplet";
+constexpr const char* kFailed = "Erreur de lecture ou d'écriture : fichier de notes inchangé";
+
+std::vector<std::pair<std::string, std::string>> NotesMessages() {
+  return {
+      {"M27", "Texte ou fichier .NOT à reconstruire : "},
+      {"M28B", "Fichier absent. Créer le fichier de notes vide "},
+      {"M28C", "Le fichier de notes précédent reste en service. Une touche..."},
+      {"M28D", "Impossible de créer le fichier de notes"},
+      {"M28E", " (O/N) ? "},
+      {"M29", "Note de plus de 8 lignes : reconstruction arrêtée"},
+      {"M30", "Fichier de notes à changer"},
+      {"M30B", " ou "},
+      {"M31", "Nom du fichier de notes (.NOT) : "},
+      {"M54", "trouvé"},
+      {"M91", kIndexFull},
+      {"M92", "ou inutilisable"},
+      {"M95", kFailed},
+  };
+}
+
+// The status rows shown during waits of 2 seconds and at every key read.
+struct Notices {
+  explicit Notices(Session& s) {
+    s.pf.on_delay = [this, &s](int ms) {
+      if (ms == 2000) rows.push_back(s.Row(24));
+    };
+  }
+  bool Saw(const std::string& row) const {
+    for (const std::string& r : rows)
+      if (r == row) return true;
+    return false;
+  }
+  std::vector<std::string> rows;
+};
+
+// A session started and waiting in the main loop, on which the notes commands run with
+// the keys typed at their questions.
+struct NotesSession {
+  NotesSession() { s.Run(""); }
+
+  void Rebuild(const std::string& keys) {
+    s.pf.Keys(keys);
+    try {
+      RebuildNotesFile(s.r);
+    } catch (const ScriptEnded&) {
+    }
+  }
+  void Choose(uint8_t marker, const std::string& keys) {
+    s.pf.Keys(keys);
+    try {
+      ChooseNotesFile(s.r, marker);
+    } catch (const ScriptEnded&) {
+    }
+  }
+  std::string File(const std::string& name) { return ReadFile(s.dir / name); }
+
+  Session s{NotesMessages()};
+};
+
+std::string Header(const std::string& reference) {
+  return NoteHeader(reference);
+}
+
+std::string IndexBytes(const std::vector<std::pair<int, int32_t>>& entries, int32_t flag = 0) {
+  std::string tab(4 * (test::kStandardVerseCount + 2), '\0');
+  auto put = [&](size_t record, int32_t value) {
+    for (int k = 0; k < 4; ++k)
+      tab[4 * record + k] = static_cast<char>((static_cast<uint32_t>(value) >> (8 * k)) & 0xFF);
+  };
+  put(0, flag);
+  for (const auto& [verse, offset] : entries) put(static_cast<size_t>(verse) + 1, offset);
+  return tab;
+}
+
+// Verses of GEN 1 are VerseIndex 1 to 31.
+TEST(NotesRebuild, KeepsTheLaterOfTwoNotesForAVerseAndPointsTheIndexAtEachText) {
+  NotesSession n;
+  WriteFile(n.s.dir / "ETUDE.TXT",
+            "Texte avant le premier titre\r\n"
+            "#GEN 1 2 premier essai\r\n"
+            "#GEN 1 3\t autre\r\nsuite\r\n"
+            "#gen 1:2 ** second\r\n");
+  Notices notices(n.s);
+  n.Rebuild("etude.txt<Enter>");
+  const std::string h3 = Header("GEN  1:  3"), h2 = Header("GEN  1:  2");
+  const std::string text = h3 + "autre\r\nsuite\r\n" + h2 + "** second\r\n";
+  EXPECT_EQ(n.File("ETUDE.NOT"), text);
+  const int32_t at3 = static_cast<int32_t>(h3.size());
+  const int32_t at2 = static_cast<int32_t>(text.find(h2) + h2.size());
+  EXPECT_EQ(n.File("ETUDE.TAB"), IndexBytes({{2, at2}, {3, at3}}));
+  EXPECT_TRUE(notices.Saw("Fichier trouvé")) << ::testing::PrintToString(notices.rows);
+  // The source was no notes text: it stays, and no .BAK is made.
+  EXPECT_FALSE(FileExists(n.s.dir / "ETUDE.BAK"));
+  EXPECT_EQ(n.s.r.scripture.pos.v, 1) << "the position is restored";
+  EXPECT_EQ(n.s.Row(25).rfind("Réf: GEN  1:  1 ", 0), 0u) << n.s.Row(25);
+}
+
+TEST(NotesRebuild, AnEmptyNoteRunningIntoTheNextHeaderIsDroppedAndAnInvalidHeaderJoinsItsNote) {
+  NotesSession n;
+  // As saving leaves it: a note saved with no lines has no line end after its header.
+  WriteFile(n.s.dir / "MIENNES.NOT", Header("GEN  1:  1") + Header("GEN  1:  2") + "texte\r\n" +
+                                         "#XYZ suite du texte\r\n" + Header("GEN  1:  4"));
+  n.Rebuild("miennes.not<Enter>");
+  const std::string text =
+      Header("GEN  1:  2") + "texte\r\nXYZ suite du texte\r\n" + Header("GEN  1:  4") + "\r\n";
+  EXPECT_EQ(n.File("MIENNES.NOT"), text);
+  EXPECT_EQ(n.File("MIENNES.TAB"),
+            IndexBytes({{2, 13}, {4, static_cast<int32_t>(text.size()) - 2}}));
+}
+
+TEST(NotesRebuild, ALongParagraphBreaksAfterCharactersThatAreNoWordCharacters) {
+  NotesSession n;
+  // Position 77 falls inside "efgh" and then inside "encore": each line ends after the
+  // dash or the space before the word.
+  const std::string line1 = std::string(70, 'a') + " bcd-";
+  const std::string line2 = "efgh " + std::string(60, 'x') + " mots, ";
+  const std::string line3 = "encore " + std::string(46, 'z');
+  ASSERT_EQ((line1 + line2 + line3).size(), 200u);
+  WriteFile(n.s.dir / "LONG.TXT", "#GEN 1 5 " + line1 + line2 + line3 + "\r\n");
+  n.Rebuild("long.txt<Enter>");
+  EXPECT_EQ(n.File("LONG.NOT"),
+            Header("GEN  1:  5") + line1 + "\r\n" + line2 + "\r\n" + line3 + "\r\n");
+}
+
+// The old notes pair and backup of MINE, to be found again byte for byte.
+struct OldPair {
+  explicit OldPair(Session& s, const std::string& text) : s(s) {
+    files = {{"MINE.NOT", text},
+             {"MINE.TAB", IndexBytes({{7, 13}})},
+             {"MINE.BAK", "ancienne sauvegarde\r\n"}};
+    for (const auto& [name, bytes] : files) WriteFile(s.dir / name, bytes);
+    names = Names();
+  }
+  std::set<std::string> Names() const {
+    std::set<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(s.dir.path()))
+      out.insert(e.path().filename().string());
+    return out;
+  }
+  // What differs from before, in words; empty when nothing does.
+  std::string Changes() const {
+    std::string out;
+    for (const auto& [name, bytes] : files)
+      if (ReadFile(s.dir / name) != bytes) out += name + " changed; ";
+    if (Names() != names) out += "files added or removed: " + ::testing::PrintToString(Names());
+    return out;
+  }
+  Session& s;
+  std::vector<std::pair<std::string, std::string>> files;
+  std::set<std::string> names;
+};
+
+TEST(NotesRebuild, TheEightLineCheck) {
+  struct Case {
+    const char* what;
+    std::string note;
+    int lines;  // written for the note; 0 when the rebuild must stop
+  };
+  std::string eight = "#GEN 1 7 un\r\n";
+  for (int k = 2; k <= 8; ++k) eight += "ligne " + std::to_string(k) + "\r\n";
+  std::string before_header;
+  for (int k = 1; k <= 9; ++k) before_header += "avant " + std::to_string(k) + "\r\n";
+  const Case cases[] = {
+      {"8 output lines", eight, 8},
+      {"9 output lines", eight + "ligne 9\r\n", 0},
+      {"a word of 77 word characters", "#GEN 1 7 " + std::string(77, 'm') + "\r\n", 0},
+      {"a word of 76 word characters", "#GEN 1 7 " + std::string(76, 'm') + "\r\n", 1},
+      {"9 lines before the first header", before_header + "#GEN 1 7 un\r\n", 0},
+      // Counted as written: the tab is a space by then, so the word ends at 76.
+      {"a tab after 76 word characters", "#GEN 1 7 " + std::string(76, 'm') + "\tx\r\n", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    NotesSession n;
+    OldPair old(n.s, c.note);
+    n.Rebuild("mine.not<Enter>");
+    if (c.lines > 0) {
+      const std::string text = n.File("MINE.NOT");
+      int ends = 0;
+      for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2))
+        ++ends;
+      EXPECT_EQ(text.rfind(Header("GEN  1:  7"), 0), 0u);
+      EXPECT_EQ(ends, c.lines);
+      EXPECT_EQ(n.File("MINE.BAK"), c.note);
+    } else {
+      EXPECT_EQ(n.s.Row(24), kTooLong);
+      EXPECT_EQ(old.Changes(), "");
+    }
+  }
+}
+
+TEST(NotesRebuild, RebuildingANotesTextKeepsTheOldTextInBakAndThePermissions) {
+  NotesSession n;
+  // Two saves of GEN 1:3: the index points at the second, the first lies unreferenced.
+  const std::string first = Header("GEN  1:  3") + "ancien\r\n";
+  const std::string old_text = first + Header("GEN  1:  3") + "nouveau\r\n";
+  WriteFile(n.s.dir / "MINE.NOT", old_text);
+  WriteFile(n.s.dir / "MINE.TAB", IndexBytes({{3, static_cast<int32_t>(first.size()) + 13}}));
+  ::chmod((n.s.dir / "MINE.NOT").c_str(), 0600);
+  ::chmod((n.s.dir / "MINE.TAB").c_str(), 0640);
+  // A link where the backup goes is replaced, not written through.
+  WriteFile(n.s.dir / "AUTRE", "à garder");
+  std::filesystem::create_symlink("AUTRE", n.s.dir / "MINE.BAK");
+  n.Rebuild("mine.not<Enter>");
+  EXPECT_EQ(n.File("MINE.NOT"), Header("GEN  1:  3") + "nouveau\r\n");
+  EXPECT_EQ(n.File("MINE.TAB"), IndexBytes({{3, 13}}));
+  EXPECT_EQ(n.File("MINE.BAK"), old_text);
+  EXPECT_EQ(n.File("AUTRE"), "à garder");
+  auto mode = [&](const char* name) {
+    struct stat st;
+    ::lstat((n.s.dir / name).c_str(), &st);
+    return st.st_mode & 07777;
+  };
+  EXPECT_EQ(mode("MINE.NOT"), 0600u);
+  EXPECT_EQ(mode("MINE.TAB"), 0640u);
+  EXPECT_EQ(mode("MINE.BAK"), 0600u);
+}
+
+TEST(NotesRebuild, ANameThatDoesNotExistMakesANewEmptyNotesFileWhenAnsweredYes) {
+  NotesSession n;
+  n.Rebuild("nouveau.not<Enter>n");
+  EXPECT_FALSE(FileExists(n.s.dir / "NOUVEAU.NOT"));
+  n.Rebuild("nouveau.txt<Enter>o");
+  EXPECT_EQ(n.File("NOUVEAU.NOT"), "");
+  EXPECT_EQ(n.File("NOUVEAU.BAK"), "");
+  EXPECT_EQ(n.File("NOUVEAU.TAB"), std::string(4 * (test::kStandardVerseCount + 2), '\0'));
+  // An existing notes file is never emptied in its place.
+  WriteFile(n.s.dir / "GARDE.NOT", "#GEN  1:  1  note\r\n");
+  ::chmod((n.s.dir / "GARDE.NOT").c_str(), 0);
+  if (::geteuid() != 0) {
+    Notices notices(n.s);
+    n.Rebuild("garde.not<Enter>o");
+    EXPECT_TRUE(notices.Saw("Impossible de créer le fichier de notes"));
+    ::chmod((n.s.dir / "GARDE.NOT").c_str(), 0600);
+    EXPECT_EQ(n.File("GARDE.NOT"), "#GEN  1:  1  note\r\n");
+  }
+  // Esc at the name question does nothing.
+  const size_t files = std::distance(std::filesystem::directory_iterator(n.s.dir.path()),
+                                     std::filesystem::directory_iterator());
+  n.Rebuild("autre<Esc>");
+  EXPECT_EQ(static_cast<size_t>(std::distance(std::filesystem::directory_iterator(n.s.dir.path()),
+                                              std::filesystem::directory_iterator())),
+            files);
+}
+
+TEST(NotesRebuild, AuthorModeScramblesTheTextForSlotOneWhichSlotTwoRefuses) {
+  NotesSession n;
+  WriteFile(n.s.dir / "AUTEUR.TXT", "#GEN 1 9 Une note\r\nsur deux lignes\r\n");
+  n.s.r.core.author_mode = true;
+  n.Rebuild("auteur.txt<Enter>");
+  const std::string h = Header("GEN  1:  9");
+  EXPECT_EQ(n.File("AUTEUR.NOT"), ScrambleText(h, true) + ScrambleText("Une note", true) + "\r\n" +
+                                      ScrambleText("sur deux lignes", true) + "\r\n");
+  EXPECT_EQ(n.File("AUTEUR.TAB"), IndexBytes({{9, 13}}, 1));
+
+  Notices notices(n.s);
+  n.Choose('*', "auteur<Enter> ");
+  EXPECT_TRUE(notices.Saw("Fichier AUTEUR.NOT introuvable ou inutilisable"))
+      << ::testing::PrintToString(notices.rows);
+  EXPECT_FALSE(n.s.r.notes.slots[1].open);
+  n.Choose(248, "auteur<Enter>");
+  ASSERT_TRUE(n.s.r.notes.slots[0].open);
+  EXPECT_EQ(ReadNote(n.s.r, 1, 9, 0), (std::vector<std::string>{"Une note", "sur deux lignes"}));
+}
+
+TEST(NotesChoose, ASlotIsPointedAtAnotherNotesFileOrKeepsItsOwn) {
+  NotesSession n;
+  std::filesystem::create_directory(n.s.dir / "notes");
+  WriteFile(n.s.dir / "notes/MINE.NOT", Header("GEN  1:  2") + "texte\r\n");
+  WriteFile(n.s.dir / "notes/MINE.TAB", IndexBytes({{2, 13}}));
+  // Without a marker the slot is asked for; a name without extension takes .NOT.
+  n.Choose(' ', "*notes/mine<Enter>");
+  ASSERT_TRUE(n.s.r.notes.slots[1].open);
+  EXPECT_EQ(n.s.r.notes.slots[1].base_name, "NOTES/MINE");
+  // A name that cannot be used: the slot goes back to the file it had.
+  Notices notices(n.s);
+  n.Choose('*', "absent<Enter> ");
+  EXPECT_TRUE(notices.Saw("Fichier ABSENT.NOT introuvable ou inutilisable"));
+  EXPECT_TRUE(n.s.r.notes.slots[1].open);
+  EXPECT_EQ(n.s.r.notes.slots[1].base_name, "NOTES/MINE");
+  EXPECT_EQ(ReadNote(n.s.r, 2, 2, 0), std::vector<std::string>{"texte"});
+  // Esc for slot 2 says the previous file stays, and waits for a key.
+  n.Choose('*', "<Esc>");
+  EXPECT_EQ(n.s.Row(24), "Le fichier de notes précédent reste en service. Une touche...");
+  EXPECT_EQ(n.s.r.notes.slots[1].base_name, "NOTES/MINE");
+}
+
+// Failures, each in a child process that may lower its file-size limit or drop root.
+
+[[noreturn]] void Finish(const std::string& findings) {
+  std::fputs(findings.c_str(), stderr);
+  std::_Exit(findings.empty() ? 0 : 1);
+}
+
+std::string Expect(bool ok, const std::string& what) {
+  return ok ? "" : what + "\n";
+}
+
+bool BecomeUnprivileged(const std::string& dir) {
+  if (::geteuid() != 0) return true;
+  constexpr uid_t kNobody = 65534;
+  std::error_code ec;
+  if (::chown(dir.c_str(), kNobody, kNobody) != 0) return false;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir, ec))
+    if (::lchown(e.path().c_str(), kNobody, kNobody) != 0) return false;
+  return ::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
+}
+
+const std::string kOldText =
+    Header("GEN  1:  7") + "une note\r\n" + Header("GEN  1:  7") + "plus tard\r\n";
+
+// The rebuild of MINE.NOT under `fault`, with the notice it must show.
+std::string RebuildFails(const std::string& notice, void (*fault)(NotesSession&)) {
+  NotesSession n;
+  OldPair old(n.s, kOldText);
+  fault(n);
+  Notices notices(n.s);
+  n.Rebuild("mine.not<Enter>");
+  ::chmod(n.s.dir.path().c_str(), 0755);
+  return Expect(notices.Saw(notice), "notices: " + ::testing::PrintToString(notices.rows)) +
+         Expect(old.Changes().empty(), old.Changes());
+}
+
+TEST(NotesRebuildFailureDeathTest, TheOldNotesStayWhenTheDiskRefuses) {
+  struct Case {
+    const char* what;
+    const char* notice;
+    void (*fault)(NotesSession&);
+  };
+  const Case cases[] = {
+      {"a file-size limit during the index fill", kIndexFull,
+       [](NotesSession&) {
+         std::signal(SIGXFSZ, SIG_IGN);
+         rlimit rl;
+         ::getrlimit(RLIMIT_FSIZE, &rl);
+         rl.rlim_cur = 1000;  // the text fits, the index does not
+         ::setrlimit(RLIMIT_FSIZE, &rl);
+       }},
+      {"a full disk during the index fill", kIndexFull,
+       [](NotesSession& n) {
+         n.s.pf.file_faults.Add({"MINE.TAB", FileOp::kWrite, 100, ENOSPC});
+       }},
+      {"a write error in the middle of the text", kFailed,
+       [](NotesSession& n) {
+         n.s.pf.file_faults.Add({"MINE.NOT", FileOp::kWrite, 10, EIO});
+       }},
+      {"a flush that fails", kFailed,
+       [](NotesSession& n) {
+         n.s.pf.file_faults.Add({"MINE.NOT", FileOp::kFlush, 0, EIO});
+       }},
+      {"a read error in the source", kFailed,
+       [](NotesSession& n) {
+         n.s.pf.file_faults.Add({"MINE.NOT", FileOp::kRead, 20, EIO});
+       }},
+      {"a read-only directory", kFailed,
+       [](NotesSession& n) {
+         if (!BecomeUnprivileged(n.s.dir.path())) Finish("could not drop root\n");
+         ::chmod(n.s.dir.path().c_str(), 0555);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EXIT(Finish(RebuildFails(c.notice, c.fault)), ::testing::ExitedWithCode(0), "");
+  }
+}
+
+}  // namespace
+}  // namespace quorin

@@ -29,14 +29,15 @@ std::string DataDir() {
   return env && *env ? env : QUORIN_BENCH_DEFAULT_DATA;
 }
 
-// A reader loaded as start-up loads it, with QUORIN.TMP in a directory of its own. A pool
-// budget below the default puts the later words in that file.
+// A reader loaded as start-up loads it, with QUORIN.TMP in a directory of its own, and the
+// coded text in memory as a search holds it (unless from_file). A pool budget below the
+// default puts the later words in that file.
 struct LoadedText {
   ScriptedPlatform pf;
   std::unique_ptr<Reader> r;
   std::string work;
 
-  explicit LoadedText(size_t pool) {
+  explicit LoadedText(size_t pool, bool from_file = false) {
     work = (std::filesystem::temp_directory_path() / "quorin-bench-XXXXXX").string();
     if (!::mkdtemp(work.data()) || ::chdir(work.c_str()) != 0) std::abort();
     pf.env["PATH"] = DataDir();
@@ -46,6 +47,7 @@ struct LoadedText {
     LoadVerseFile(*r);
     LoadDictionary(*r);
     OpenCodedText(*r);
+    if (!from_file) LoadCodedTextImage(*r);
     r->search.dictionary.temp_file = std::fopen(kTempWordFile, "rb");
     r->page().ClrScr();
     DrawBottomLine(r->scr);
@@ -64,9 +66,9 @@ bool HaveData(benchmark::State& state) {
   return false;
 }
 
-void RenderAll(benchmark::State& state, size_t pool) {
+void RenderAll(benchmark::State& state, size_t pool, bool from_file = false) {
   if (!HaveData(state)) return;
-  LoadedText t(pool);
+  LoadedText t(pool, from_file);
   Reader& r = *t.r;
   const int32_t V = r.scripture.verses.V;
   size_t chars = 0;
@@ -95,6 +97,12 @@ void BM_ShowVerseTextAllVersesSmallPool(benchmark::State& state) {
   RenderAll(state, kDictionaryTableBytes + 80000);
 }
 
+// The same with the coded text read from the file verse by verse, as reading the pages
+// does.
+void BM_ShowVerseTextAllVersesFromFile(benchmark::State& state) {
+  RenderAll(state, kDefaultHeapBytes, true);
+}
+
 // The baseline: every byte of the coded text through the same 80-byte reader.
 void BM_ReadAllCodes(benchmark::State& state) {
   if (!HaveData(state)) return;
@@ -114,6 +122,7 @@ void BM_ReadAllCodes(benchmark::State& state) {
 BENCHMARK(BM_ReadAllCodes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShowVerseTextAllVerses)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShowVerseTextAllVersesSmallPool)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShowVerseTextAllVersesFromFile)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quorin

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "core/frame.h"
@@ -22,19 +23,7 @@ constexpr uint32_t kBankBytes = 32768;
 constexpr int kReadAttempts = 3;
 // Far above any text the tables can address (255 banks of 32 KB); a larger file is read
 // block by block.
-constexpr long kMaxImageBytes = 64L << 20;
-
-// Reads the whole open file into the image; the file is left at its start either way.
-void LoadImage(CodedTextReader& t, long size) {
-  t.image.clear();
-  t.image_loaded = false;
-  if (size < 0 || size > kMaxImageBytes) return;
-  t.image.resize(static_cast<size_t>(size));
-  const size_t got = size > 0 ? std::fread(t.image.data(), 1, t.image.size(), t.file) : 0;
-  t.image_loaded = got == t.image.size() && !std::ferror(t.file);
-  if (!t.image_loaded) std::vector<uint8_t>().swap(t.image);
-  std::rewind(t.file);  // which also clears a read error
-}
+constexpr uint32_t kMaxImageBytes = 64u << 20;
 
 // Fills the buffer from the file at the reader's offset: the bytes read, 0 at the end.
 size_t ReadBlock(Reader& r) {
@@ -67,6 +56,9 @@ bool TextLoaded(const VerseData& d) {
 
 void OpenCodedText(Reader& r) {
   CodedTextReader& t = r.search.coded;
+  // An image belongs to the opening it was read from.
+  std::vector<uint8_t>().swap(t.image);
+  t.image_loaded = false;
   for (;;) {
     if (t.file) std::fclose(t.file);
     t.file = nullptr;
@@ -77,11 +69,8 @@ void OpenCodedText(Reader& r) {
       if (std::fseek(t.file, 0, SEEK_END) == 0) size = std::ftell(t.file);
       std::rewind(t.file);
       t.size = size > 0 ? static_cast<uint32_t>(size) : 0;
-      LoadImage(t, size);
       return;
     }
-    t.image.clear();
-    t.image_loaded = false;
     // The prompt names the default file: it asks for the disk that holds it.
     const uint8_t key =
         AskOnStatusLine(r.scr, r.Msg("M48") + " QUORIN.COD " + r.Msg("M48B"), "", 0, true);
@@ -93,6 +82,20 @@ void OpenCodedText(Reader& r) {
       EndProgram();
     }
   }
+}
+
+void LoadCodedTextImage(Reader& r) {
+  CodedTextReader& t = r.search.coded;
+  if (!t.file || t.image_loaded || t.size == 0 || t.size > kMaxImageBytes) return;
+  std::vector<uint8_t> image(t.size);
+  if (std::fseek(t.file, 0, SEEK_SET) == 0 &&
+      std::fread(image.data(), 1, image.size(), t.file) == image.size()) {
+    t.image = std::move(image);
+    t.image_loaded = true;
+  }
+  // A failed read leaves the reads to the file, where they stood.
+  std::clearerr(t.file);
+  std::fseek(t.file, static_cast<long>(t.file_offset), SEEK_SET);
 }
 
 void ResetCodedTextBuffer(Reader& r) {

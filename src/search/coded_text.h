@@ -13,6 +13,11 @@ struct Reader;
 // Opens the configured verse text file and records its size. While it cannot be opened,
 // asks on the status line for the disk to be put back; Esc there ends the program.
 void OpenCodedText(Reader& r);
+// Reads the whole open file into memory, once per opening, so that the reads that follow
+// copy from there instead of asking the system: a search, which reads the text through,
+// calls it first (start-up, which reads a page, does not pay for it). A failed read
+// leaves the reads to the file.
+void LoadCodedTextImage(Reader& r);
 // Empties the read buffer so the next read fills it (start-up).
 void ResetCodedTextBuffer(Reader& r);
 // Positions the file at offset and empties the buffer; reopens the file when that fails.

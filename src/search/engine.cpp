@@ -439,6 +439,7 @@ void RunSearch(Reader& r, char mode) {
   if (pos.v <= r.scripture.verses.V) VerseCodeRange(r, pos.v, start_offset, unused);
   s.stop = false;
   s.last_key = 0;
+  LoadCodedTextImage(r);  // a scan reads the text through
 
   if (mode == 'L' || mode == 'C') {
     UnitScan(r, start_offset, end_verse, end_offset);

@@ -68,10 +68,10 @@ struct CodedTextReader {
   std::array<uint8_t, 80> buffer{};
   uint32_t delivered = 80;
   uint32_t buffer_pos = 81;
-  // The whole file, read when it opens, so that filling the buffer is a copy and not two
-  // system calls per verse. Host memory outside the pool budget: the pool models the
-  // program's own heap, which never holds the text. When the whole read fails, image_loaded
-  // stays false and the buffer is filled from the file.
+  // The whole file, read by LoadCodedTextImage, so that filling the buffer is a copy and
+  // not two system calls per verse. Host memory outside the pool budget: the pool models
+  // the program's own heap, which never holds the text. Until it is read (or when the read
+  // fails), the buffer is filled from the file.
   std::vector<uint8_t> image;
   bool image_loaded = false;
 };

@@ -1,16 +1,19 @@
-// Page benchmark: the next-page command typed through the whole of Psalms, against a
-// plain display of the same verses one under the other.
+// Page benchmark: the next-page command typed through the whole of Psalms, against the
+// plainest display of the same verses: each one decoded plainly and written on the page,
+// one under the other.
 //
 // Build the data set first:   quorinmk -o <build>/data-kjv
 // or point QUORIN_BENCH_DATA at any data directory.
-#include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "bench/interleave.h"
+#include "bench/plain_text.h"
 #include "core/frame.h"
 #include "core/main_loop.h"
 #include "core/reader.h"
@@ -49,6 +52,7 @@ struct LoadedText {
     LoadVerseFile(*r);
     LoadDictionary(*r);
     OpenCodedText(*r);
+    LoadCodedTextImage(*r);  // as after the first search; paging reads a verse at a time
     r->search.dictionary.temp_file = std::fopen(kTempWordFile, "rb");
     r->page().ClrScr();
     r->scr.area = ScreenArea::kWindow;
@@ -71,17 +75,11 @@ struct LoadedText {
   }
 };
 
-bool HaveData(benchmark::State& state) {
-  if (!ResolveDataFile(*std::make_unique<ScriptedPlatform>(), DataDir() + "/QUORIN.VER").empty())
-    return true;
-  state.SkipWithError(("no data set in " + DataDir() + ": build one with quorinmk -o DIR").c_str());
-  return false;
-}
-
-// PgDn typed from the first psalm until the page passes the last one, through the main
-// command loop as the user would type it.
-void BM_NextPageThroughPsalms(benchmark::State& state) {
-  if (!HaveData(state)) return;
+int Main() {
+  if (ResolveDataFile(*std::make_unique<ScriptedPlatform>(), DataDir() + "/QUORIN.VER").empty()) {
+    std::fprintf(stderr, "no data set in %s\n", DataDir().c_str());
+    return 1;
+  }
   LoadedText t;
   Reader& r = *t.r;
   int32_t first, after;
@@ -104,36 +102,23 @@ void BM_NextPageThroughPsalms(benchmark::State& state) {
   int pages = 0;
   start();
   while (r.scripture.pos.v < after - 1) type_pages(1), ++pages;
-  auto run_pages = [&](int n) {
-    start();
-    type_pages(n);
-  };
-  for (auto _ : state) run_pages(pages);
-  state.SetItemsProcessed(state.iterations() * (after - first));
-  state.counters["pages"] = pages;
-  state.counters["verses/page"] = static_cast<double>(after - first) / pages;
-}
 
-// The baseline: the same verses shown one under the other in the scrolling window.
-void BM_ShowPsalmsVerseByVerse(benchmark::State& state) {
-  if (!HaveData(state)) return;
-  LoadedText t;
-  Reader& r = *t.r;
-  int32_t first, after;
-  t.PsalmsRange(first, after);
-  for (auto _ : state) {
-    for (int32_t v = first; v < after; ++v) {
-      r.scripture.pos.v = v;
-      ShowVerse(r, 'E');
-    }
-  }
-  state.SetItemsProcessed(state.iterations() * (after - first));
+  std::vector<char> verse;
+  const bench::Task paging{"PgDn through Psalms", [&] { type_pages(pages); }, start};
+  const bench::Task plain{"Psalms decoded plainly onto the page", [&] {
+                            for (int32_t v = first; v < after; ++v) {
+                              r.page().Write(bench::PlainVerse(r, v, verse));
+                              r.page().WriteLn();
+                            }
+                          }};
+  bench::Compare(paging, plain, bench::Rounds(15), 0);
+  std::fprintf(stderr, "  %d pages, %d verses\n", pages, after - first);
+  return 0;
 }
-
-BENCHMARK(BM_ShowPsalmsVerseByVerse)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_NextPageThroughPsalms)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quorin
 
-BENCHMARK_MAIN();
+int main() {
+  return quorin::Main();
+}

@@ -1,19 +1,21 @@
-// Verse rendering benchmark: every verse of a whole data set (the KJV one by default)
-// rendered into the search text buffer, against a plain read of the coded text.
+// Render benchmark: every verse of the data set rendered for the search (mode "T"), with
+// the whole dictionary in memory, with most words in QUORIN.TMP, and with the coded text
+// read from the file as paging reads it, each against a plain decode of every verse.
 //
 // Build the data set first:   quorinmk -o <build>/data-kjv
 // or point QUORIN_BENCH_DATA at any data directory.
-#include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "bench/interleave.h"
+#include "bench/plain_text.h"
 #include "core/frame.h"
 #include "core/reader.h"
-#include "platform/host_files.h"
 #include "platform/scripted_platform.h"
 #include "screen/areas.h"
 #include "scripture/display.h"
@@ -59,72 +61,47 @@ struct LoadedText {
   }
 };
 
-bool HaveData(benchmark::State& state) {
-  if (!ResolveDataFile(*std::make_unique<ScriptedPlatform>(), DataDir() + "/QUORIN.VER").empty())
-    return true;
-  state.SkipWithError(("no data set in " + DataDir() + ": build one with quorinmk -o DIR").c_str());
-  return false;
-}
-
-void RenderAll(benchmark::State& state, size_t pool, bool from_file = false) {
-  if (!HaveData(state)) return;
-  LoadedText t(pool, from_file);
-  Reader& r = *t.r;
-  const int32_t V = r.scripture.verses.V;
-  size_t chars = 0;
-  for (auto _ : state) {
-    for (int32_t v = 1; v <= V; ++v) {
-      r.scripture.pos.v = v;
-      r.scripture.verse_text_buffer.clear();
-      ShowVerse(r, 'T');
-      chars += r.scripture.verse_text_buffer.size();
-    }
+void RenderAll(Reader& r) {
+  for (int32_t v = 1; v <= r.scripture.verses.V; ++v) {
+    r.scripture.pos.v = v;
+    r.scripture.verse_text_buffer.clear();
+    ShowVerse(r, 'T');
   }
-  state.SetItemsProcessed(state.iterations() * V);
-  state.counters["chars/verse"] = static_cast<double>(chars) / (state.iterations() * V);
-  state.counters["words in file"] =
-      static_cast<double>(std::filesystem::file_size(std::string(kTempWordFile)));
 }
 
-// Every verse in mode "T", the whole dictionary in memory.
-void BM_ShowVerseTextAllVerses(benchmark::State& state) {
-  RenderAll(state, kDefaultHeapBytes);
-}
-
-// The same with a pool that keeps only the dictionary's tables and its first words, so
-// that most lookups read QUORIN.TMP.
-void BM_ShowVerseTextAllVersesSmallPool(benchmark::State& state) {
-  RenderAll(state, kDictionaryTableBytes + 80000);
-}
-
-// The same with the coded text read from the file verse by verse, as reading the pages
-// does.
-void BM_ShowVerseTextAllVersesFromFile(benchmark::State& state) {
-  RenderAll(state, kDefaultHeapBytes, true);
-}
-
-// The baseline: every byte of the coded text through the same 80-byte reader.
-void BM_ReadAllCodes(benchmark::State& state) {
-  if (!HaveData(state)) return;
-  LoadedText t(kDefaultHeapBytes);
-  Reader& r = *t.r;
-  const uint32_t size = CodedTextSize(r);
-  uint32_t sum = 0;
-  for (auto _ : state) {
-    SeekCodedText(r, 0);
-    bool more = true;
-    for (uint32_t p = 0; p < size && more; ++p) sum += NextCodeByte(r, more);
+int Main() {
+  if (!std::filesystem::exists(DataDir() + "/QUORIN.COD")) {
+    std::fprintf(stderr, "no data set in %s\n", DataDir().c_str());
+    return 1;
   }
-  benchmark::DoNotOptimize(sum);
-  state.SetBytesProcessed(state.iterations() * size);
+  const int rounds = bench::Rounds(15);
+  LoadedText floor_text(kDefaultHeapBytes);
+  std::vector<char> verse;
+  size_t benchmark_sink = 0;
+  const bench::Task plain{"plain decode of every verse", [&] {
+                            for (int32_t v = 1; v <= floor_text.r->scripture.verses.V; ++v)
+                              benchmark_sink += bench::PlainVerse(*floor_text.r, v, verse).size();
+                          }};
+  {
+    LoadedText t(kDefaultHeapBytes);
+    bench::Compare({"render every verse", [&] { RenderAll(*t.r); }}, plain, rounds, 0);
+  }
+  {
+    LoadedText t(kDictionaryTableBytes + 80000);
+    bench::Compare({"render, most words in QUORIN.TMP", [&] { RenderAll(*t.r); }}, plain, rounds,
+                   0);
+  }
+  {
+    LoadedText t(kDefaultHeapBytes, true);
+    bench::Compare({"render, text read from the file", [&] { RenderAll(*t.r); }}, plain, rounds, 0);
+  }
+  std::fprintf(stderr, "  %zu characters decoded\n", benchmark_sink);
+  return 0;
 }
-
-BENCHMARK(BM_ReadAllCodes)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ShowVerseTextAllVerses)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ShowVerseTextAllVersesSmallPool)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ShowVerseTextAllVersesFromFile)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quorin
 
-BENCHMARK_MAIN();
+int main() {
+  return quorin::Main();
+}

@@ -1,34 +1,47 @@
-// Word search benchmark: whole-text searches over a data set (the KJV one by default), by
-// code scan and by unit scan, every hit counted, against two baselines measured in the
-// same run: an in-process memmem pass over the plain-text export of the same data set (the
-// memory-speed floor) and `grep -c` over that export as a whole process.
+// Search benchmark: whole-text searches over a data set (the KJV one by default), each
+// against the plainest way to do the same work on the same bytes, run pair by pair:
+//   - the collecting code scan (F5 with every hit going to a real list file) against the
+//     same code scan that only counts its hits (each matching verse rendered once and its
+//     term matched, nothing listed, nothing shown);
+//   - the collecting code scan against the collecting unit scan (F9) over the same term;
+//   - the unit scan of an expression against a plain decode-and-match of every verse;
+//   - the code scan of a rare word against memmem of its codes over the coded text, and
+//     against grep -c run directly over the plain-text export, as a process.
+// Prints "row" lines (see interleave.h) and a readable summary on stderr.
 //
 // Build the data set first:   quorinmk -o <build>/data-kjv
 // or point QUORIN_BENCH_DATA at any data directory.
-#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/interleave.h"
+#include "bench/plain_text.h"
 #include "core/frame.h"
 #include "core/reader.h"
+#include "platform/scramble.h"
 #include "platform/scripted_platform.h"
 #include "screen/areas.h"
+#include "scripture/display.h"
 #include "scripture/reference.h"
 #include "scripture/verse_file.h"
 #include "search/coded_text.h"
 #include "search/dictionary.h"
 #include "search/engine.h"
 #include "search/expression.h"
-#include "support/test_support.h"
 #include "tools/quorinmk/builder.h"
+
+extern char** environ;
 
 namespace quorin {
 namespace {
@@ -38,25 +51,14 @@ std::string DataDir() {
   return env && *env ? env : QUORIN_BENCH_DEFAULT_DATA;
 }
 
-// The messages a search writes, in words of our own; the operator words ET, OU, XOU, PAS,
-// MAJ, CPTE.
-std::vector<std::pair<std::string, std::string>> Messages() {
-  return {{"M12", "Fichier "},  {"M13", " introuvable"}, {"M2", "Réf: 1234567890"},
-          {"MEXT", "EOXPMC"},   {"MEXF", "EOXNMF"},      {"M63", "Mot absent"},
-          {"M64", "Recherche"}, {"M65", "Trouvé : "},    {"M66", " occ., "},
-          {"M67", " vers., "},  {"M68", "Fin"},          {"M80", " min "},
-          {"M85", " reste "},   {"M86", " s)"}};
-}
-
-// A reader loaded as start-up loads it, in a work directory of its own that also holds
-// the plain-text export of the data set; the search range is the whole text and every hit
-// goes to the counters (the collect switch on, over an open list).
+// A reader loaded as start-up loads it, with the data set's own message catalogue, in a
+// work directory of its own that also holds the list file the searches collect into and
+// the plain-text export of the data set. The search range is the whole text.
 class Loaded {
  public:
   Loaded() {
     work_ = (std::filesystem::temp_directory_path() / "quorin-search-bench-XXXXXX").string();
     if (!::mkdtemp(work_.data()) || ::chdir(work_.c_str()) != 0) std::abort();
-    test::WriteMessageFile("QUORIN.MES", Messages());
     pf_.env["PATH"] = DataDir();
     r_ = std::make_unique<Reader>(pf_);
     Reader& r = *r_;
@@ -65,6 +67,7 @@ class Loaded {
     LoadVerseFile(r);
     LoadDictionary(r);
     OpenCodedText(r);
+    LoadCodedTextImage(r);
     r.search.dictionary.temp_file = std::fopen(kTempWordFile, "rb");
     r.page().ClrScr();
     DrawBottomLine(r.scr);
@@ -73,159 +76,198 @@ class Loaded {
 
     Position& pos = r.scripture.pos;
     pos.v = r.scripture.verses.V, pos.c = r.scripture.verses.C, pos.b = r.scripture.verses.B;
-    r.search.end_reference = FormatReference(r);
+    end_reference_ = FormatReference(r);
     pos.v = pos.c = pos.b = 1;
-    r.search.start_reference = FormatReference(r);
-    r.scripture.current_reference = r.search.start_reference;
-    r.search.collect = true;
-    r.list.open = true;
-    r.list.file = std::fopen("/dev/null", "w");
+    start_reference_ = FormatReference(r);
 
     std::string error;
     if (!mk::ExportDataSet(DataDir(), ExportPath(), {}, &error)) {
       std::fprintf(stderr, "export: %s\n", error.c_str());
       std::abort();
     }
-    plain_ = test::ReadFile(ExportPath());
   }
   ~Loaded() {
+    EmptyList();
     r_.reset();
     std::error_code ec;
     std::filesystem::remove_all(work_, ec);
   }
 
   Reader& r() { return *r_; }
-  const std::string& plain() const { return plain_; }
   std::string ExportPath() const { return work_ + "/export.tsv"; }
+  std::string ListPath() const { return work_ + "/BENCH.IND"; }
 
   bool Compile(const std::string& expression) {
     r_->search.expression = expression;
     return ParseSearchExpression(*r_);
   }
 
+  // Before each collecting run: an empty list file, open as the list menu leaves it (the
+  // first line added opens it for appending), the whole text as the range.
+  void PrepareSearch(bool collect) {
+    EmptyList();
+    Reader& r = *r_;
+    r.list.path = ListPath();
+    r.list.name = "BENCH.IND";
+    r.list.open = true;
+    r.search.collect = collect;
+    r.search.start_reference = start_reference_;
+    r.search.end_reference = end_reference_;
+    r.scripture.pos = Position{};
+    r.scripture.current_reference = start_reference_;
+  }
+
+  size_t ListLines() const {
+    std::FILE* f = std::fopen(ListPath().c_str(), "rb");
+    if (!f) return 0;
+    size_t lines = 0;
+    for (int c; (c = std::fgetc(f)) != EOF;) lines += c == '\n';
+    std::fclose(f);
+    return lines;
+  }
+
  private:
+  void EmptyList() {
+    if (r_ && r_->list.file) std::fclose(r_->list.file);
+    if (r_) r_->list.file = nullptr;
+    if (std::FILE* f = std::fopen(ListPath().c_str(), "wb")) std::fclose(f);
+  }
+
   std::string work_;
   ScriptedPlatform pf_;
   std::unique_ptr<Reader> r_;
-  std::string plain_;
+  std::string start_reference_, end_reference_;
 };
 
-bool HaveData(benchmark::State& state, const Loaded* data) {
-  if (data) return true;
-  state.SkipWithError(("no data set in " + DataDir() + ": build one with quorinmk -o DIR").c_str());
-  return false;
+// Every verse whose codes hold the pattern at the start of a code, rendered once as the
+// search renders it and its first term matched: the hits counted, nothing else done.
+uint32_t CountingCodeScan(Reader& r, const std::string& pattern) {
+  const std::vector<uint8_t>& text = r.search.coded.image;
+  const auto* p = reinterpret_cast<const uint8_t*>(pattern.data());
+  const uint8_t* h = text.data();
+  const size_t n = text.size(), length = pattern.size();
+  uint32_t hits = 0;
+  int32_t last_verse = 0;
+  size_t at = 0;
+  while (const uint8_t* m = FindPattern(h + at, n - at, p, length)) {
+    const uint32_t start = static_cast<uint32_t>(m - h);
+    at = start + length;
+    VerseAtCodeOffset(r, static_cast<uint32_t>(at));
+    if (r.scripture.pos.v == last_verse) continue;
+    uint32_t verse_start = 0, verse_end = 0;
+    VerseCodeRange(r, r.scripture.pos.v, verse_start, verse_end, r.scripture.pos.c);
+    uint32_t i = verse_start;
+    while (i < start) i += static_cast<uint32_t>(WordCodeLength(ScrambleByte(h[i])));
+    if (i != start) continue;  // inside a longer code
+    last_verse = r.scripture.pos.v;
+    r.scripture.verse_text_buffer.clear();
+    ShowVerse(r, 'T');
+    r.search.fold = false;
+    hits += MatchTerm(r, 1) ? 1 : 0;
+  }
+  return hits;
 }
 
-// A whole-text search in the mode, every hit counted.
-void Search(benchmark::State& state, Loaded* data, const std::string& expression, char mode) {
-  if (!HaveData(state, data)) return;
-  if (!data->Compile(expression)) {
-    state.SkipWithError("the expression does not compile");
-    return;
+// Every verse decoded the plain way and the two words looked for in its text: the
+// plainest unit scan of two terms.
+uint32_t DecodeAndMatch(Reader& r, const std::string& a, const std::string& b) {
+  std::vector<char> verse;
+  uint32_t hits = 0;
+  for (int32_t v = 1; v <= r.scripture.verses.V; ++v) {
+    const std::string_view text = bench::PlainVerse(r, v, verse);
+    hits += memmem(text.data(), text.size(), a.data(), a.size()) &&
+            memmem(text.data(), text.size(), b.data(), b.size());
   }
-  Reader& r = data->r();
-  for (auto _ : state) {
-    r.scripture.pos = Position{};
-    RunSearch(r, mode);
-  }
-  state.counters["hits"] = r.search.hit_count;
-  state.counters["occurrences"] = r.search.occurrence_count;
+  return hits;
 }
 
-// Every occurrence of word in the plain-text export, in memory.
-void Memmem(benchmark::State& state, const Loaded* data, const std::string& word) {
-  if (!HaveData(state, data)) return;
-  const std::string& text = data->plain();
-  long hits = 0;
-  for (auto _ : state) {
-    hits = 0;
-    const char* p = text.data();
-    const char* end = p + text.size();
-    while (const void* at = memmem(p, static_cast<size_t>(end - p), word.data(), word.size())) {
-      ++hits;
-      p = static_cast<const char*>(at) + 1;
+// One memchr pass over the whole coded text, for a byte value that occurs least in it
+// (none, mostly): reading every byte once, the floor of any scan of those bytes.
+size_t MemchrPass(const std::vector<uint8_t>& text, uint8_t byte) {
+  size_t found = 0, at = 0;
+  while (const void* m = std::memchr(text.data() + at, byte, text.size() - at)) {
+    ++found;
+    at = static_cast<size_t>(static_cast<const uint8_t*>(m) - text.data()) + 1;
+  }
+  return found;
+}
+
+uint8_t RarestByte(const std::vector<uint8_t>& text) {
+  std::vector<size_t> counts(256);
+  for (uint8_t b : text) ++counts[b];
+  return static_cast<uint8_t>(std::min_element(counts.begin(), counts.end()) - counts.begin());
+}
+
+// grep -c word file, started directly (no shell), its output thrown away.
+void Grep(const std::string& word, const std::string& file) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  std::string g = "grep", c = "-c";
+  char* argv[] = {g.data(), c.data(), const_cast<char*>(word.c_str()),
+                  const_cast<char*>(file.c_str()), nullptr};
+  pid_t pid;
+  if (posix_spawnp(&pid, "grep", &actions, nullptr, argv, environ) == 0) {
+    int status;
+    while (::waitpid(pid, &status, 0) < 0) {
     }
-    benchmark::DoNotOptimize(hits);
   }
-  state.counters["hits"] = static_cast<double>(hits);
-  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+  posix_spawn_file_actions_destroy(&actions);
 }
 
-// grep -c over the export, as a whole process.
-void Grep(benchmark::State& state, const Loaded* data, const std::string& word) {
-  if (!HaveData(state, data)) return;
-  const std::string command = "grep -c '" + word + "' '" + data->ExportPath() + "' >/dev/null";
-  for (auto _ : state)
-    if (std::system(command.c_str()) == -1) state.SkipWithError("grep did not run");
-}
+int Main() {
+  if (!std::filesystem::exists(DataDir() + "/QUORIN.COD")) {
+    std::fprintf(stderr, "no data set in %s: build one with quorinmk -o DIR\n", DataDir().c_str());
+    return 1;
+  }
+  Loaded data;
+  Reader& r = data.r();
+  const int rounds = bench::Rounds(15);
+  using bench::Task;
 
-// Prints, after the table, each search's time as a multiple of its baselines.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    // With repetitions, the medians.
-    for (const Run& run : runs) {
-      if (run.error_occurred) continue;
-      const std::string name = run.run_name.str();
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-        medians_[name] = run.GetAdjustedRealTime();
-      else if (run.run_type == Run::RT_Iteration)
-        times_[name] = run.GetAdjustedRealTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    std::printf("\nratios (search time / baseline time, same run):\n");
-    Ratio("code_scan/Melchizedek", "memmem/Melchizedek");
-    Ratio("code_scan/Melchizedek", "grep/Melchizedek");
-    Ratio("code_scan/God", "memmem/God");
-    Ratio("code_scan/God", "grep/God");
-    Ratio("code_scan/living water", "memmem/living water");
-    Ratio("code_scan/living water", "grep/living water");
-    Ratio("unit_scan/faith ET works", "memmem/faith");
-    Ratio("unit_scan/faith ET works", "grep/faith");
-  }
+  // A collecting search over the commonest word, by code scan and by unit scan.
+  if (!data.Compile("/the/")) return 1;
+  const Task collect_f5{"F5 collecting /the/", [&] { RunSearch(r, 'R'); },
+                        [&] { data.PrepareSearch(true); }};
+  const Task collect_f9{"F9 collecting /the/", [&] { RunSearch(r, 'L'); },
+                        [&] { data.PrepareSearch(true); }};
+  const std::string the = TermPattern(r, "the");
+  uint32_t counted = 0;
+  const Task counting{"counting scan /the/", [&] { counted = CountingCodeScan(r, the); }};
+  bench::Compare(collect_f5, counting, rounds, 2.0);
+  std::fprintf(stderr, "  /the/: %u hits, %u listed, %zu lines in the list; counted %u\n",
+               r.search.hit_count, r.search.occurrence_count, data.ListLines(), counted);
+  bench::Compare(collect_f5, collect_f9, rounds, 1.0);
 
- private:
-  void Ratio(const std::string& a, const std::string& b) {
-    const double ta = Time(a), tb = Time(b);
-    if (ta > 0 && tb > 0) std::printf("  %-26s / %-22s %8.2f\n", a.c_str(), b.c_str(), ta / tb);
-  }
-  double Time(const std::string& name) const {
-    if (auto m = medians_.find(name); m != medians_.end()) return m->second;
-    auto t = times_.find(name);
-    return t == times_.end() ? 0 : t->second;
-  }
-  std::map<std::string, double> times_, medians_;
-};
+  // The unit scan of two terms.
+  if (!data.Compile("/faith/ ET /works/")) return 1;
+  uint32_t decoded = 0;
+  const Task unit{"F9 /faith/ ET /works/", [&] { RunSearch(r, 'L'); },
+                  [&] { data.PrepareSearch(true); }};
+  const Task plain{"decode-and-match", [&] { decoded = DecodeAndMatch(r, "faith", "works"); }};
+  bench::Compare(unit, plain, rounds, 1.5);
+  std::fprintf(stderr, "  /faith/ ET /works/: %u hits; decode-and-match %u\n", r.search.hit_count,
+               decoded);
 
-void Register(Loaded* d) {
-  using benchmark::RegisterBenchmark;
-  for (const char* word : {"Melchizedek", "God", "living water"}) {
-    const std::string w = word;
-    RegisterBenchmark(("code_scan/" + w).c_str(), Search, d, "/" + w + "/", 'R')
-        ->Unit(benchmark::kMillisecond);
-    RegisterBenchmark(("memmem/" + w).c_str(), Memmem, d, w)->Unit(benchmark::kMillisecond);
-    RegisterBenchmark(("grep/" + w).c_str(), Grep, d, w)->Unit(benchmark::kMillisecond);
-  }
-  RegisterBenchmark("unit_scan/faith ET works", Search, d, std::string("/faith/ ET /works/"), 'L')
-      ->Unit(benchmark::kMillisecond);
-  RegisterBenchmark("memmem/faith", Memmem, d, std::string("faith"))->Unit(benchmark::kMillisecond);
-  RegisterBenchmark("grep/faith", Grep, d, std::string("faith"))->Unit(benchmark::kMillisecond);
+  // A rare word, against the same bytes in memory and against grep as a process.
+  if (!data.Compile("/Melchizedek/")) return 1;
+  const uint8_t rarest = RarestByte(r.search.coded.image);
+  size_t found = 0;
+  const Task rare_f5{"F5 collecting /Melchizedek/", [&] { RunSearch(r, 'R'); },
+                     [&] { data.PrepareSearch(true); }};
+  const Task rare_memmem{"memchr pass over the coded text",
+                         [&] { found = MemchrPass(r.search.coded.image, rarest); }};
+  bench::Compare(rare_f5, rare_memmem, rounds * 4, 0);
+  const Task grep{"grep -c over the export", [&] { Grep("Melchizedek", data.ExportPath()); }};
+  bench::Compare(rare_f5, grep, rounds, 0);
+  std::fprintf(stderr, "  /Melchizedek/: %u hits; memchr found byte %u %zu times\n",
+               r.search.hit_count, rarest, found);
+  return 0;
 }
 
 }  // namespace
 }  // namespace quorin
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  std::unique_ptr<quorin::Loaded> loaded;
-  if (std::filesystem::exists(quorin::DataDir() + "/QUORIN.COD"))
-    loaded = std::make_unique<quorin::Loaded>();
-  quorin::Register(loaded.get());
-  quorin::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+int main() {
+  return quorin::Main();
 }

@@ -1,20 +1,23 @@
-// Start-up benchmark: a whole start of the reader, from the configuration to the first
-// verse on the screen, against a plain read of the data files it loads.
+// Start-up benchmark: the whole reader started on a pseudo-terminal, timed from the fork
+// until its first verse is on the screen, against a bare curses program that shows one
+// line, timed the same way by the same harness, run pair by pair. Each run reads the
+// terminal's output until the line's text arrives, then ends the program.
 //
 // Build the data set first:   quorinmk -o <build>/data-kjv
 // or point QUORIN_BENCH_DATA at any data directory.
-#include <benchmark/benchmark.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
-#include <vector>
 
-#include "core/reader.h"
-#include "core/startup.h"
-#include "platform/scripted_platform.h"
+#include "bench/interleave.h"
 
 namespace quorin {
 namespace {
@@ -24,60 +27,69 @@ std::string DataDir() {
   return env && *env ? env : QUORIN_BENCH_DEFAULT_DATA;
 }
 
-// QUORIN.TMP is written in the current directory: give the runs a directory of their own.
-class WorkDir {
- public:
-  WorkDir() {
-    path_ = (std::filesystem::temp_directory_path() / "quorin-start-bench-XXXXXX").string();
-    if (!::mkdtemp(path_.data()) || ::chdir(path_.c_str()) != 0) std::abort();
+// Starts program in dir on a fresh 80x25 terminal and reads what it writes until text
+// appears (or 5 s pass); then kills it. False when the text never came.
+bool RunUntil(const std::string& program, const std::string& dir, const char* text) {
+  struct winsize ws {};
+  ws.ws_row = 25;
+  ws.ws_col = 80;
+  int master = -1;
+  const pid_t pid = forkpty(&master, nullptr, nullptr, &ws);
+  if (pid < 0) return false;
+  if (pid == 0) {
+    if (::chdir(dir.c_str()) != 0) ::_exit(126);
+    ::setenv("TERM", "xterm-256color", 1);
+    ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
   }
-  ~WorkDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
+  std::string seen;
+  bool found = false;
+  char buf[8192];
+  for (;;) {
+    pollfd p{master, POLLIN, 0};
+    if (::poll(&p, 1, 5000) <= 0) break;
+    const ssize_t n = ::read(master, buf, sizeof buf);
+    if (n <= 0) break;
+    seen.append(buf, static_cast<size_t>(n));
+    if (seen.find(text) != std::string::npos) {
+      found = true;
+      break;
+    }
   }
+  ::kill(pid, SIGKILL);
+  int status;
+  ::waitpid(pid, &status, 0);
+  ::close(master);
+  return found;
+}
 
- private:
-  std::string path_;
-};
-
-void BM_StartToFirstVerse(benchmark::State& state) {
-  WorkDir work;
+int Main() {
   if (!std::filesystem::exists(DataDir() + "/QUORIN.COD")) {
-    state.SkipWithError(("no data set in " + DataDir()).c_str());
-    return;
+    std::fprintf(stderr, "no data set in %s\n", DataDir().c_str());
+    return 1;
   }
-  for (auto _ : state) {
-    ScriptedPlatform pf;
-    pf.env["PATH"] = DataDir();
-    Reader r(pf);
-    try {
-      RunQuorin(r);  // the main loop's first wait for a key ends the script
-    } catch (const ScriptEnded&) {
-    }
-    benchmark::DoNotOptimize(r.page().At(1, 2).ch);
-  }
-}
-BENCHMARK(BM_StartToFirstVerse)->Unit(benchmark::kMillisecond);
+  // The reader runs where its data files are, as scripts/run.sh starts it, from a copy so
+  // that its QUORIN.TMP lands in a directory of our own.
+  std::string work = (std::filesystem::temp_directory_path() / "quorin-start-XXXXXX").string();
+  if (!::mkdtemp(work.data())) return 1;
+  for (const auto& e : std::filesystem::directory_iterator(DataDir()))
+    if (e.is_regular_file()) std::filesystem::copy_file(e.path(), work / e.path().filename());
 
-// The floor: the bytes of the files that start-up reads, read whole.
-void BM_ReadDataFiles(benchmark::State& state) {
-  std::vector<char> buf(1 << 16);
-  for (auto _ : state) {
-    size_t total = 0;
-    for (const char* name :
-         {"QUORIN.MES", "QUORIN.SCR", "QUORIN.VER", "QUORIN.DIC", "QUORIN.TAB"}) {
-      std::FILE* f = std::fopen((DataDir() + "/" + name).c_str(), "rb");
-      if (!f) continue;
-      size_t n;
-      while ((n = std::fread(buf.data(), 1, buf.size(), f)) > 0) total += n;
-      std::fclose(f);
-    }
-    benchmark::DoNotOptimize(total);
-  }
+  bool ok = true;
+  const bench::Task reader{"start-up to the first verse",
+                           [&] { ok &= RunUntil(QUORIN_BENCH_READER, work, "beginning"); }};
+  const bench::Task bare{"bare curses, one line",
+                         [&] { ok &= RunUntil(QUORIN_BENCH_BARE, work, "beginning"); }};
+  bench::Compare(reader, bare, bench::Rounds(30), 1.3);
+  std::error_code ec;
+  std::filesystem::remove_all(work, ec);
+  if (!ok) std::fprintf(stderr, "  a run never showed its line\n");
+  return ok ? 0 : 1;
 }
-BENCHMARK(BM_ReadDataFiles)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quorin
 
-BENCHMARK_MAIN();
+int main() {
+  return quorin::Main();
+}

@@ -30,9 +30,10 @@ bool SameIgnoringAsciiCase(const std::string& a, const char* b) {
   return true;
 }
 
-// The entry of dir whose name matches component: exact first, then ignoring case.
-std::string MatchComponent(const std::string& dir, const std::string& component) {
-  if (component == "." || component == "..") return component;
+// The entry of dir whose name matches component: exact first, then ignoring case (which
+// lists the directory); as given when case_blind is off.
+std::string MatchComponent(const std::string& dir, const std::string& component, bool case_blind) {
+  if (!case_blind || component == "." || component == "..") return component;
   std::string probe = (dir.empty() ? std::string(".") : dir) + "/" + component;
   struct stat st;
   if (::stat(probe.c_str(), &st) == 0) return component;
@@ -49,9 +50,9 @@ std::string MatchComponent(const std::string& dir, const std::string& component)
   return found;
 }
 
-}  // namespace
-
-std::string HostPath(const std::string& dos_name, const std::string& root) {
+// The host path of a DOS-style name; its components matched ignoring case when
+// case_blind, else taken as given.
+std::string MapName(const std::string& dos_name, const std::string& root, bool case_blind) {
   std::string name = dos_name;
   for (char& c : name)
     if (c == '\\') c = '/';
@@ -74,7 +75,7 @@ std::string HostPath(const std::string& dos_name, const std::string& root) {
     if (!comp.empty()) {
       std::string dir = out.empty() ? "" : out;
       if (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-      std::string matched = MatchComponent(dir, comp);
+      std::string matched = MatchComponent(dir, comp, case_blind);
       if (!first && !out.empty() && out.back() != '/') out += "/";
       out += matched;
       first = false;
@@ -84,6 +85,12 @@ std::string HostPath(const std::string& dos_name, const std::string& root) {
   }
   if (out.empty()) out = ".";
   return out;
+}
+
+}  // namespace
+
+std::string HostPath(const std::string& dos_name, const std::string& root) {
+  return MapName(dos_name, root, true);
 }
 
 bool IsPlainFile(const std::string& host_path) {
@@ -119,13 +126,19 @@ static std::string Absolute(const std::string& p) {
 
 std::string ResolveDataFile(Platform& pf, const std::string& name) {
   if (name.empty()) return "";
-  std::string direct = HostPath(name, pf.dos_root);
-  if (IsPlainFile(direct)) return Absolute(direct);
+  std::vector<std::string> candidates = {name};
   for (const std::string& dir : DataSearchDirs(pf)) {
     std::string joined = dir;
     if (joined.back() != '/' && joined.back() != ':' && joined.back() != '\\') joined += "/";
-    std::string candidate = HostPath(joined + name, pf.dos_root);
-    if (IsPlainFile(candidate)) return Absolute(candidate);
+    candidates.push_back(joined + name);
+  }
+  // The names as given first, one test each: a file that exists under its own name is found
+  // without listing a directory. Only then, in the same order, ignoring case.
+  for (const bool case_blind : {false, true}) {
+    for (const std::string& candidate : candidates) {
+      const std::string path = MapName(candidate, pf.dos_root, case_blind);
+      if (IsPlainFile(path)) return Absolute(path);
+    }
   }
   return "";
 }

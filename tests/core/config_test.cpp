@@ -113,7 +113,11 @@ TEST(NameResolution, SearchesThePathInOrder) {
   test::WriteFile("c/quorin.hlp", "c");
   pf.env["PATH"] = dir / "a" + ":" + dir / "b" + ":" + dir / "c";
   EXPECT_EQ(ResolveDataFile(pf, "QUORIN.HLP"), dir / "b/QUORIN.HLP");
+  // The name as given is looked for along the whole search before any name that differs
+  // in case, so that a file under its own name is found without listing a directory.
   pf.env["PATH"] = dir / "c" + ":" + dir / "b";
+  EXPECT_EQ(ResolveDataFile(pf, "QUORIN.HLP"), dir / "b/QUORIN.HLP");
+  pf.env["PATH"] = dir / "a" + ":" + dir / "c";
   EXPECT_EQ(ResolveDataFile(pf, "QUORIN.HLP"), dir / "c/quorin.hlp");
   test::WriteFile("QUORIN.HLP", "here");  // the current directory comes first
   EXPECT_EQ(ResolveDataFile(pf, "QUORIN.HLP"), dir / "QUORIN.HLP");

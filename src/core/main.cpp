@@ -1,5 +1,6 @@
 // Program entry of the reader: the terminal platform, one Reader, one run.
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <exception>
 
@@ -9,6 +10,9 @@
 
 int main() {
   std::setlocale(LC_ALL, "");
+  // A write past a file-size limit then fails as a write error that the writer reports,
+  // instead of ending the program in the middle of it.
+  std::signal(SIGXFSZ, SIG_IGN);
   int status = 0;
   try {
     quorin::TerminalPlatform pf;

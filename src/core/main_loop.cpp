@@ -9,6 +9,7 @@
 #include "core/options.h"
 #include "core/reader.h"
 #include "lists/reference_list.h"
+#include "notes/notes_files.h"
 #include "notes/notes_menu.h"
 #include "screen/areas.h"
 #include "screen/help.h"
@@ -204,12 +205,13 @@ void Notes(Reader& r) {
   if (r.notes.slots[0].open) NotesMenu(r);
 }
 
+// The current verse, not the last one drawn: a menu may have moved the position back.
 void NoteOfSlot1(Reader& r) {
-  if (r.scripture.note_flag[0]) ShowVerseNote(r, kNoteMarker1, false);
+  if (HasNote(r, 1, r.scripture.pos.v)) ShowVerseNote(r, kNoteMarker1, false);
 }
 
 void NoteOfSlot2(Reader& r) {
-  if (r.scripture.note_flag[1]) ShowVerseNote(r, '*', false);
+  if (HasNote(r, 2, r.scripture.pos.v)) ShowVerseNote(r, '*', false);
 }
 
 struct LetterCommand {

@@ -27,7 +27,5 @@ namespace quorin {
 // search
 
 // notes
-void NotesMenu(Reader&) {}
-void ShowVerseNote(Reader&, uint8_t, bool) {}
 
 }  // namespace quorin

@@ -2,6 +2,8 @@
 // and index entries from them.
 #include "notes/notes_files.h"
 
+#include <unistd.h>
+
 #include <array>
 
 #include "core/reader.h"
@@ -45,6 +47,7 @@ void OpenNotesSlot(Reader& r, const std::string& base_name, int slot) {
   s->open = false;
   s->scrambled = false;
   s->base_name = base_name;
+  s->text_path.clear();
   s->marker = slot == 1 ? 248 : '*';
 
   const std::string index_path = ResolveDataFile(r.pf, base_name + ".TAB");
@@ -64,6 +67,7 @@ void OpenNotesSlot(Reader& r, const std::string& base_name, int slot) {
     CloseSlotFiles(*s);
     return;
   }
+  s->text_path = text_path;
   s->open = true;
   s->scrambled = slot == 1 && flag != 0;
 }
@@ -119,7 +123,9 @@ bool SetNoteOffset(Reader& r, int slot, int32_t verse, int32_t offset) {
                                     static_cast<uint8_t>(u >> 16), static_cast<uint8_t>(u >> 24)};
   if (std::fseek(s->index_file, static_cast<long>(4 * (int64_t{verse} + 1)), SEEK_SET) != 0)
     return false;
-  return std::fwrite(b.data(), 1, 4, s->index_file) == 4 && std::fflush(s->index_file) == 0;
+  // On the disk before the caller goes on: the entry is what makes a saved note live.
+  return std::fwrite(b.data(), 1, 4, s->index_file) == 4 && std::fflush(s->index_file) == 0 &&
+         ::fsync(::fileno(s->index_file)) == 0;
 }
 
 bool HasNote(Reader& r, int slot, int32_t verse) {

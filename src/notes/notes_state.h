@@ -13,6 +13,7 @@ struct NotesSlot {
   std::string base_name;
   std::FILE* index_file = nullptr;
   std::FILE* text_file = nullptr;
+  std::string text_path;  // where the text file was found: saves append to it
   bool open = false;
   bool scrambled = false;
 };
@@ -20,6 +21,7 @@ struct NotesSlot {
 struct NotesState {
   std::array<NotesSlot, 2> slots;
   uint8_t auto_show = 'N';  // the auto-show selection of the notes menu
+  std::string search_text;  // the default of the next notes search
 };
 
 }  // namespace quorin

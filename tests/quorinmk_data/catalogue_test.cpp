@@ -110,6 +110,7 @@ const Required kRequiredCodes[] = {
     {"M24", "note editor title"},
     {"M25", "no personal notes file"},
     {"M26", "save the note?"},
+    {"M53", "a note save that failed"},
     {"M27", "notes rebuild: source name prompt"},
     {"M28", "reference expansion: file not opened"},
     {"M28B", "notes rebuild: create an empty notes file?"},
@@ -464,7 +465,7 @@ TEST(StatusLine, TextsFitWithWhatFollowsThem) {
   };
   for (const LineCase& lc : cases)
     EXPECT_LE(lc.text.size(), 80u) << lc.what << ": " << Show(lc.text);
-  for (const char* code : {"M9", "M25", "M28", "M28D", "M33", "M36", "M45B", "M45C", "M51", "M63",
+  for (const char* code : {"M9", "M25", "M28", "M28D", "M33", "M36", "M53", "M45B", "M45C", "M51", "M63",
                            "M71", "M84", "M88", "M91"})
     EXPECT_LE(Msg(code).size(), 80u) << code;
   // "M17" and the version "2.1 " are written from column 61 of row 4.

@@ -1,0 +1,284 @@
+// Notes menu and note commands: showing a verse's note, editing and saving a personal
+// note, searching the notes of a slot, and choosing which notes show by themselves.
+#include "notes/notes_menu.h"
+
+#include <string>
+#include <vector>
+
+#include "core/reader.h"
+#include "notes/note_editor.h"
+#include "notes/note_save.h"
+#include "notes/notes_files.h"
+#include "notes/notes_management.h"
+#include "screen/areas.h"
+#include "screen/help.h"
+#include "screen/hotkeys.h"
+#include "screen/line_editor.h"
+#include "scripture/display.h"
+#include "scripture/position.h"
+#include "scripture/reference.h"
+#include "scripture/reference_parser.h"
+
+namespace quorin {
+namespace {
+
+constexpr uint8_t kMarker1 = 248, kMarker2 = '*';
+constexpr uint8_t kEsc = 27, kF1 = 59;
+constexpr int kMenuRows = 7, kMenuColumns = 55;
+constexpr int kSearchTextMax = 50;
+constexpr size_t kSearchBytes = 628;
+constexpr int kReportEvery = 100;
+
+std::string Marker1() {
+  return std::string(1, static_cast<char>(kMarker1));
+}
+
+bool SlotOpen(Reader& r, int slot) {
+  return r.notes.slots[static_cast<size_t>(slot - 1)].open;
+}
+
+// The row of the main area the note window goes below: the cursor's, when it is in the
+// upper half, else the first.
+int NoteWindowTop(Reader& r) {
+  const int y = r.scr.area == ScreenArea::kMain ? r.page().WhereY() : r.scr.main_y;
+  return y <= 12 ? y : 1;
+}
+
+bool AnsweredYes(Reader& r, uint8_t answer) {
+  return TranslateKey(answer, r.Msg("MNOT"), r.Msg("MNOF")) == 'O';
+}
+
+// The name of a notes file without its directory and extension, as the menu shows it.
+std::string NamePart(const std::string& base_name) {
+  const size_t sep = base_name.find_last_of("\\/:");
+  std::string name = sep == std::string::npos ? base_name : base_name.substr(sep + 1);
+  return name.substr(0, name.find('.'));
+}
+
+// Shows the current verse's note from the slot in the window at row top; gives whether
+// a line was shown. The key or click that closes it is left for the caller's loop.
+void ShowNoteOfSlot(Reader& r, int slot, int top) {
+  const int32_t v = r.scripture.pos.v;
+  const std::string ref = FormatReference(r);
+  bool shown = false;
+  if (NoteOffset(r, slot, v) > 0) {
+    OpenWindow(r.scr, kNoteLines, kNoteColumns, top, r.Msg("M21"));
+    const std::vector<std::string> lines = ReadNote(r, slot, v, 0);
+    TextPage& p = r.page();
+    for (int i = 1; i <= kNoteLines && i <= static_cast<int>(lines.size()); ++i) {
+      p.GotoXY(1, i);
+      p.Write(lines[static_cast<size_t>(i - 1)].substr(
+          0, static_cast<size_t>(i == kNoteLines ? kLastRowColumns : kNoteColumns)));
+      shown = true;
+    }
+    ShowStatus(r.scr, r.Msg("M22") + ref, false);
+    if (shown) WaitKeyOrPress(r.scr);
+    MouseHide(r.scr);
+    CloseWindow(r.scr);
+  }
+  ClearStatus(r.scr, 0);
+  if (!shown) ShowStatusTimed(r.scr, r.Msg("M23") + ref, 2000, false);
+}
+
+// The text of a note as the search reads it: at most 628 bytes from its offset, line
+// ends included (the unscrambled lines, joined, for scrambled supplied notes).
+std::string SearchableNote(Reader& r, int slot, int32_t v) {
+  const NotesSlot& s = r.notes.slots[static_cast<size_t>(slot - 1)];
+  std::string text;
+  if (slot == 1 && s.scrambled) {
+    for (const std::string& line : ReadNote(r, slot, v, 0)) text += line;
+  } else if (std::fseek(s.text_file, NoteOffset(r, slot, v), SEEK_SET) == 0) {
+    text.resize(kSearchBytes);
+    text.resize(std::fread(text.data(), 1, kSearchBytes, s.text_file));
+  }
+  if (text.size() > kSearchBytes) text.resize(kSearchBytes);
+  return text;
+}
+
+// Whether the note text holds the search text before its first "#", line ends skipped
+// so that a match may run from one line onto the next.
+bool NoteMatches(const std::string& note, const std::string& wanted) {
+  std::string joined;
+  for (char c : note) {
+    if (c == '#') break;
+    if (c != '\r' && c != '\n') joined += c;
+  }
+  return joined.find(wanted) != std::string::npos;
+}
+
+void MoveTo(Reader& r, int32_t v) {
+  r.scripture.pos.v = v;
+  NormalizePosition(r);
+}
+
+void ShowMenuWindow(Reader& r) {
+  const NotesState& n = r.notes;
+  OpenWindow(r.scr, kMenuRows, kMenuColumns, 0, r.Msg("M38"));
+  TextPage& p = r.page();
+  p.Write(r.Msg("M39"));
+  p.WriteLn();
+  p.Write(r.Msg("M40") + Marker1() + "=\"" + NamePart(n.slots[0].base_name) + "\", *=\"" +
+          NamePart(n.slots[1].base_name) + "\", " + r.Msg("M41") + "=" +
+          std::string(1, static_cast<char>(n.auto_show)));
+}
+
+// Carries out one command letter of the menu; gives false when the menu opens again.
+// found is set when a search made the note it found current.
+bool RunMenuCommand(Reader& r, uint8_t command, bool& found) {
+  switch (command) {
+    case 'E':
+      EditVerseNote(r);
+      break;
+    case 'L':
+      ShowVerseNote(r, ' ', true);
+      break;
+    case 'T':
+      found = SearchNotes(r);
+      break;
+    case 'P':
+      ChooseAutoShow(r);
+      return false;
+    case 'C':
+      ChooseNotesFile(r, ' ');
+      break;
+    case 'R':
+      RebuildNotesFile(r);
+      break;
+    case '$':
+      if (r.diagnostic_menu) r.diagnostic_menu(r);
+      break;
+    default:
+      break;
+  }
+  return true;
+}
+
+}  // namespace
+
+void NotesMenu(Reader& r) {
+  const std::string saved = FormatReference(r);
+  bool found = false;
+  for (;;) {
+    ShowMenuWindow(r);
+    r.scr.pending_extended = false;
+    const uint8_t key = WaitKeyOrClick(r.scr, 'N', true);
+    CloseWindow(r.scr);
+    const uint8_t command = TranslateKey(key, r.Msg("MMNT"), r.Msg("MMNF"));
+    if (command == 0) {
+      const uint8_t scan = r.scr.pending_extended ? r.scr.pending_scan : r.pf.ReadKey();
+      r.scr.pending_extended = false;
+      if (scan != kF1) break;
+      ShowHelp(r.scr, 'N', r.config.help_file);
+      continue;
+    }
+    if (RunMenuCommand(r, command, found)) break;
+  }
+  if (found) return;
+  ParseFixedReference(r, saved);
+  NormalizePosition(r);
+  r.scripture.current_reference = FormatReference(r);
+  ShowCurrentReference(r.scr, r.scripture.current_reference);
+}
+
+void ShowVerseNote(Reader& r, uint8_t marker, bool ask_reference) {
+  if (ask_reference && AskReference(r, r.scripture.current_reference).empty()) return;
+  const int top = NoteWindowTop(r);
+  if (marker != kMarker1 && marker != kMarker2) {
+    marker = kMarker1;
+    if (SlotOpen(r, 2)) {
+      const std::string accepted = Marker1() + "*";
+      marker =
+          AskOnStatusLine(r.scr, r.Msg("M81") + " (" + Marker1() + "/*): ", accepted, 300, true);
+    }
+  }
+  if (marker == kMarker1 && SlotOpen(r, 1))
+    ShowNoteOfSlot(r, 1, top);
+  else if (SlotOpen(r, 2))
+    ShowNoteOfSlot(r, 2, top);
+}
+
+void EditVerseNote(Reader& r) {
+  if (!SlotOpen(r, 2)) ChooseNotesFile(r, kMarker2);
+  if (!SlotOpen(r, 2)) {
+    ShowStatusTimed(r.scr, r.Msg("M25"), 2000, true);
+    return;
+  }
+  const std::string ref = AskReference(r, r.scripture.current_reference);
+  if (ref.empty()) return;
+  const int32_t verse = r.scripture.pos.v;
+  const int top = NoteWindowTop(r);
+  ShowStatus(r.scr, r.Msg("M22") + ref, false);
+  OpenWindow(r.scr, kNoteLines, kNoteColumns, top, r.Msg("M24"));
+  NoteBuffer b;
+  b.Load(ReadNote(r, 2, verse, kNoteLines));
+  DrawNoteBuffer(r, b);
+  do {
+    EditorKey(r, b);
+  } while (b.last_key != kEsc);
+
+  const std::string accepted = r.Msg("MNOT") + static_cast<char>(kEsc);
+  const uint8_t answer = AskOnStatusLine(r.scr, r.Msg("M26") + r.Msg("M28E"), accepted, 300, true);
+  if (AnsweredYes(r, answer)) {
+    const std::vector<std::string> lines(b.lines.begin(), b.lines.begin() + b.line_count);
+    if (!SaveNote(r, verse, ref, lines)) ShowStatusTimed(r.scr, r.Msg("M53"), 2000, true);
+  }
+  CloseWindow(r.scr);
+}
+
+bool SearchNotes(Reader& r) {
+  NotesState& n = r.notes;
+  ShowStatus(r.scr, r.Msg("M34"), true);
+  std::string text;
+  const uint8_t end = EditLine(r.scr, text, kSearchTextMax, n.search_text, "/r /a-/m");
+  ClearStatus(r.scr, 0);
+  if (end == kEsc || text.empty()) return false;
+  n.search_text = text;
+
+  const std::string accepted = Marker1() + "*";
+  const uint8_t which = AskOnStatusLine(
+      r.scr, r.Msg("M35") + " (" + Marker1() + r.Msg("M30B") + "*): ", accepted, 300, true);
+  const int slot = which == kMarker1 ? 1 : 2;
+  if (!SlotOpen(r, slot)) {
+    ShowStatusTimed(r.scr, r.Msg("M36"), 2000, true);
+    return false;
+  }
+
+  const std::string from = r.Msg("M32T"), to = r.Msg("M32F");
+  const std::string question =
+      r.Msg("M32") + " (" + std::string(1, static_cast<char>(TranslateKey('D', to, from))) + "/" +
+      std::string(1, static_cast<char>(TranslateKey('C', to, from))) + "): ";
+  const uint8_t where = TranslateKey(AskOnStatusLine(r.scr, question, from, 300, true), from, to);
+  const int32_t last = r.scripture.verses.V;
+  int32_t v = where == 'C' ? r.scripture.pos.v + 1 : 1;
+  if (v > last) v = last;
+  if (v < 1) v = 1;
+
+  bool matched = false;
+  for (int32_t count = 0; v <= last; ++v, ++count) {
+    if (HasNote(r, slot, v) && NoteMatches(SearchableNote(r, slot, v), text)) matched = true;
+    if (r.pf.KeyPressed() && r.pf.ReadKey() == kEsc) break;
+    if (count % kReportEvery == 0) {
+      MoveTo(r, v);
+      ShowCurrentReference(r.scr, FormatReference(r));
+    }
+    if (matched) break;
+  }
+  if (matched) {
+    MoveTo(r, v);
+    SelectArea(r.scr, ScreenArea::kMain);
+    ShowVerse(r, 'E');
+  } else {
+    ShowStatusTimed(r.scr, r.Msg("M33"), 2000, true);
+  }
+  ClearStatus(r.scr, 0);
+  return matched;
+}
+
+void ChooseAutoShow(Reader& r) {
+  const std::string accepted = r.Msg("M37T") + Marker1() + "*";
+  const uint8_t answer = AskOnStatusLine(
+      r.scr, r.Msg("M37") + " (" + r.Msg("M79") + "/" + Marker1() + "/*): ", accepted, 300, true);
+  r.notes.auto_show = answer;
+}
+
+}  // namespace quorin

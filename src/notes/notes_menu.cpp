@@ -222,7 +222,9 @@ void EditVerseNote(Reader& r) {
     const std::vector<std::string> lines(b.lines.begin(), b.lines.begin() + b.line_count);
     if (!SaveNote(r, verse, ref, lines)) ShowStatusTimed(r.scr, r.Msg("M53"), 2000, true);
   }
+  // The page under the window still holds the verse line put on the status line above.
   CloseWindow(r.scr);
+  ClearStatus(r.scr, 0);
 }
 
 bool SearchNotes(Reader& r) {

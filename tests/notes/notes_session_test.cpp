@@ -3,6 +3,11 @@
 // supplied notes (slot 1) and a personal notes file MIENNES (slot 2).
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -18,6 +23,8 @@ using Lines = std::vector<std::string>;
 
 std::vector<std::pair<std::string, std::string>> NotesMessages() {
   return {
+      {"M10", "Aide - rubrique "},
+      {"M11", "-- suite --"},
       {"M21", "Note"},
       {"M22", "Note du verset "},
       {"M23", "Pas de note pour "},
@@ -301,6 +308,32 @@ TEST(NotesSession, EditWithoutAPersonalNotesFileChoosesOneFirst) {
   EXPECT_EQ(none.notices.back(), "Aucun fichier de notes personnelles");
 }
 
+TEST(NotesSession, MenuAnswersClicksF1AndDollar) {
+  NotesSession click;  // line 2 of the window is the read command
+  click.Run("N<Click 20,10><Enter>");
+  EXPECT_EQ(click.WindowRow(4).substr(0, 21), "Héb. au commencement") << click.Screen();
+
+  // F1, and a click on the first word of the menu bar, which stands for it: the help of
+  // the notes, then the menu again.
+  for (const char* f1 : {"<F1>", "<Click 2,1>"}) {
+    SCOPED_TRACE(f1);
+    NotesSession help;
+    WriteFile("QUORIN.HLP", "#G\r\nAide generale\r\n#N\r\nAide des notes\r\n");
+    help.Run(std::string("N") + f1);
+    EXPECT_NE(help.Screen().find("Aide des notes"), std::string::npos) << help.Screen();
+    NotesSession back;
+    WriteFile("QUORIN.HLP", "#G\r\nAide generale\r\n#N\r\nAide des notes\r\n");
+    back.Run(std::string("N") + f1 + "<Wait 100>x");
+    EXPECT_NE(back.Screen().find("E  Écrire"), std::string::npos) << back.Screen();
+    EXPECT_EQ(back.Screen().find("Aide des notes"), std::string::npos) << back.Screen();
+  }
+
+  NotesSession diag;
+  diag.Run("N$D");
+  ASSERT_FALSE(diag.notices.empty());
+  EXPECT_EQ(diag.notices[0], "07/08/93");
+}
+
 // A save whose append fails (disk full, a file-size limit, an I/O error at the flush):
 // the message, the index still on the old note, the old note still shown.
 TEST(NotesSession, FailedSaveKeepsTheEarlierNote) {
@@ -322,6 +355,32 @@ TEST(NotesSession, FailedSaveKeepsTheEarlierNote) {
     EXPECT_EQ(ReadFile("MIENNES.TAB"), tab);
     EXPECT_EQ(s.WindowRow(5), "ancienne") << s.Screen();
   }
+}
+
+// The same under a real file-size limit, in a child process: the append that crosses it
+// fails (the program lives on), and the notes file is as it was.
+TEST(NotesSession, SaveBeyondAFileSizeLimitKeepsTheEarlierNote) {
+  NotesSession s;
+  WriteMine({{2, Gen1(2), {"ancienne"}}});
+  const std::string before = ReadFile("MIENNES.NOT"), tab = ReadFile("MIENNES.TAB");
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlim_t limit = static_cast<rlim_t>(before.size() + 5);
+    struct rlimit lim = {limit, limit};
+    ::setrlimit(RLIMIT_FSIZE, &lim);
+    s.Run(std::string(kOpenMine) + "NEgen 1 2<Enter><Key 25>nouvelle<Esc>O<Right>*");
+    const bool said = !s.notices.empty() && s.notices[0] == "Note non enregistrée";
+    const bool shown = s.WindowRow(5) == "ancienne";
+    std::_Exit(said && shown ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(ReadFile("MIENNES.NOT"), before);
+  EXPECT_EQ(ReadFile("MIENNES.TAB"), tab);
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ bool SaveNote(Reader& r, int32_t verse, const std::string& reference,
               const std::vector<std::string>& lines) {
   const NotesSlot& slot = r.notes.slots[1];
   if (!slot.open || slot.text_path.empty()) return false;
-  const std::string header = "#" + reference + "  ";
+  const std::string header = NoteHeader(reference);
   std::string record = header;
   for (const std::string& line : lines)
     if (!line.empty()) record += line + "\r\n";

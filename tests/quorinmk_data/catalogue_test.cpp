@@ -465,8 +465,8 @@ TEST(StatusLine, TextsFitWithWhatFollowsThem) {
   };
   for (const LineCase& lc : cases)
     EXPECT_LE(lc.text.size(), 80u) << lc.what << ": " << Show(lc.text);
-  for (const char* code : {"M9", "M25", "M28", "M28D", "M33", "M36", "M53", "M45B", "M45C", "M51", "M63",
-                           "M71", "M84", "M88", "M91"})
+  for (const char* code : {"M9", "M25", "M28", "M28D", "M33", "M36", "M53", "M45B", "M45C", "M51",
+                           "M63", "M71", "M84", "M88", "M91"})
     EXPECT_LE(Msg(code).size(), 80u) << code;
   // "M17" and the version "2.1 " are written from column 61 of row 4.
   EXPECT_LE((Msg("M17") + "2.1 ").size(), 20u);

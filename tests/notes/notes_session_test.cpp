@@ -140,6 +140,11 @@ TEST(NotesSession, TheKeyThatClosesANoteIsCarriedOut) {
   EXPECT_EQ(s.Row(4), "");
   EXPECT_EQ(s.Row(24), "");
   EXPECT_EQ(s.r.scripture.pos.v, 2);
+
+  NotesSession click;  // a right click in the text stands for the next verse there too
+  click.Run("<Right><Right>°<RClick 40,15>");
+  EXPECT_EQ(click.Screen().find("Lumière :"), std::string::npos) << click.Screen();
+  EXPECT_EQ(click.Row(5).substr(0, 32), "GEN  1:  4  Verset quatre de GEN");
 }
 
 TEST(NotesSession, DegreeOnAVerseWithoutANoteDoesNothing) {

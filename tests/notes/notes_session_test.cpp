@@ -9,7 +9,9 @@
 
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -360,6 +362,28 @@ TEST(NotesSession, FailedSaveKeepsTheEarlierNote) {
     EXPECT_EQ(ReadFile("MIENNES.TAB"), tab);
     EXPECT_EQ(s.WindowRow(5), "ancienne") << s.Screen();
   }
+}
+
+// The save appends in place: it needs no file of its own beside the notes, so a
+// read-only directory takes it, and no temporary is left anywhere.
+TEST(NotesSession, SaveCreatesNoFileBesideTheNotes) {
+  NotesSession s;
+  WriteMine({{2, Gen1(2), {"ancienne"}}});
+  std::set<std::string> before;
+  for (const auto& e : std::filesystem::directory_iterator(s.dir.path()))
+    before.insert(e.path().filename().string());
+  std::filesystem::permissions(s.dir.path(), std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::remove);
+  s.Run(std::string(kOpenMine) + "NEgen 1 2<Enter><Key 25>nouvelle<Esc>O<Right>*");
+  std::filesystem::permissions(s.dir.path(), std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::add);
+  std::set<std::string> after;
+  for (const auto& e : std::filesystem::directory_iterator(s.dir.path()))
+    after.insert(e.path().filename().string());
+  after.erase("QUORIN.TMP");  // the start's word overflow, not the save's
+  EXPECT_EQ(after, before);
+  EXPECT_TRUE(s.notices.empty());
+  EXPECT_EQ(s.WindowRow(5), "nouvelle");
 }
 
 // The same under a real file-size limit, in a child process: the append that crosses it

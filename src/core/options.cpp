@@ -8,6 +8,7 @@
 #include "core/frame.h"
 #include "core/reader.h"
 #include "notes/notes_menu.h"
+#include "notes/reference_expansion.h"
 #include "screen/areas.h"
 #include "screen/help.h"
 #include "screen/hotkeys.h"
@@ -92,7 +93,8 @@ void DiagnosticMenu(Reader& r) {
       ShowStackAndMemory(r);
       break;
     case 'R':
-      break;  // the reference expansion of a text file is still to come
+      ExpandReferences(r);
+      break;
     case 'X':
       SwitchAuthorMode(r);
       break;

@@ -3,7 +3,6 @@
 #include "notes/notes_management.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "core/reader.h"
+#include "notes/file_question.h"
 #include "notes/notes_files.h"
 #include "platform/host_files.h"
 #include "platform/safe_file.h"
@@ -22,17 +22,14 @@
 #include "screen/file_selector.h"
 #include "screen/folding.h"
 #include "screen/hotkeys.h"
-#include "screen/line_editor.h"
 #include "scripture/reference.h"
 #include "scripture/reference_parser.h"
 
 namespace quorin {
 namespace {
 
-constexpr uint8_t kEnter = 13, kEsc = 27;
+constexpr uint8_t kEsc = 27;
 constexpr uint8_t kSlot1Marker = 248, kSlot2Marker = '*';
-constexpr int kNameLength = 30;
-constexpr const char* kNameOptions = "/u/r /a-/m";
 constexpr size_t kLineWidth = 76;
 constexpr size_t kMaxNoteLines = 8;
 constexpr size_t kPieceMax = 250;
@@ -58,42 +55,6 @@ std::string_view DropUntil(std::string_view text, bool (*keep)(uint8_t)) {
 
 bool StartsWrittenText(uint8_t c) {
   return IsWordChar(c) || c == kSlot1Marker || c == kSlot2Marker;
-}
-
-// Where the extension's dot of the last name component lies, or npos.
-size_t ExtensionDot(const std::string& name) {
-  const size_t cut = name.find_last_of("\\/:");
-  const size_t dot = name.rfind('.');
-  if (dot == std::string::npos || (cut != std::string::npos && dot < cut)) return std::string::npos;
-  return dot;
-}
-
-std::string WithoutExtension(const std::string& name) {
-  return name.substr(0, ExtensionDot(name));
-}
-
-std::string UpperAscii(std::string s) {
-  for (char& c : s) c = static_cast<char>(UpCase(static_cast<uint8_t>(c)));
-  return s;
-}
-
-// The file name question of both commands: repeated until Enter or Esc, a name with a
-// wildcard completed in the file selector. Gives the key that ended it.
-uint8_t AskNotesFileName(Reader& r, const char* prompt, const std::string& default_name,
-                         const std::string& extension, std::string& name) {
-  // A longer default (a path from the selector) would fill the field and end the editing
-  // before a key is typed.
-  const std::string def =
-      default_name.size() > static_cast<size_t>(kNameLength) ? std::string() : default_name;
-  uint8_t key;
-  do {
-    ShowStatus(r.scr, r.Msg(prompt), true);
-    key = EditLine(r.scr, name, kNameLength, def, kNameOptions);
-    NormaliseFileName(name, extension);
-    if (key != kEsc && HasWildcard(name)) key = SelectFile(r.scr, name);
-  } while (key != kEnter && key != kEsc);
-  ClearStatus(r.scr, 0);
-  return key;
 }
 
 // Breaks one paragraph into output lines of at most 76 characters, never inside a run of
@@ -321,15 +282,7 @@ class Rebuild {
     if (!tab.Create(tab_target_, faults_)) return Outcome::kIndexFull;
     if (!WriteIndex(tab)) return Outcome::kIndexFull;
     if (!text_.Prepare()) return Outcome::kFailed;
-    if (notes_text_) {
-      // The backup is a file of its own: a link standing at its name goes, rather than
-      // the copy being written through it.
-      struct stat st;
-      if (::lstat(bak_target_.c_str(), &st) == 0 && S_ISLNK(st.st_mode) &&
-          ::unlink(bak_target_.c_str()) != 0)
-        return Outcome::kFailed;
-      if (SafeCopy(source_, bak_target_, faults_) != 0) return Outcome::kFailed;
-    }
+    if (notes_text_ && MakeBackup(source_, bak_target_, faults_) != 0) return Outcome::kFailed;
     if (!tab.Install() || !text_.Install()) return Outcome::kFailed;
     return Outcome::kDone;
   }
@@ -378,7 +331,7 @@ void ChooseNotesFile(Reader& r, uint8_t marker) {
   const int slot = marker == kSlot1Marker ? 1 : 2;
   NotesSlot& s = r.notes.slots[static_cast<size_t>(slot - 1)];
   std::string name;
-  if (AskNotesFileName(r, "M31", s.base_name, "NOT", name) == kEsc) {
+  if (AskFileName(r, "M31", s.base_name, "NOT", name) == kEsc) {
     if (slot == 2) AskOnStatusLine(r.scr, r.Msg("M28C"), "", 0, true);
     return;
   }
@@ -394,7 +347,7 @@ void ChooseNotesFile(Reader& r, uint8_t marker) {
 
 void RebuildNotesFile(Reader& r) {
   std::string name;
-  const uint8_t key = AskNotesFileName(r, "M27", "", "", name);
+  const uint8_t key = AskFileName(r, "M27", "", "", name);
   std::string path = HostPath(name, r.pf.dos_root);
   bool created = false;
   {
@@ -421,8 +374,7 @@ void RebuildNotesFile(Reader& r) {
   }
   std::string full = ResolveDataFile(r.pf, name);
   if (full.empty()) full = path;
-  const bool notes_text = ExtensionDot(full) != std::string::npos &&
-                          UpperAscii(full.substr(ExtensionDot(full) + 1)) == "NOT";
+  const bool notes_text = UpperExtension(full) == "NOT";
 
   const Position saved = r.scripture.pos;
   const std::string saved_reference = FormatReference(r);

@@ -181,6 +181,7 @@ const Required kRequiredCodes[] = {
     {"M91", "disk full while building a notes index"},
     {"M92", "after a notes file that cannot be used"},
     {"M95", "notes rebuild stopped by a read or write error"},
+    {"M96", "reference expansion stopped by a read or write error"},
     {"MMPT", "main menu keys"},
     {"MMPF", "main menu letters"},
     {"MMIT", "list menu keys"},

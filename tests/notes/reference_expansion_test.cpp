@@ -1,0 +1,243 @@
+// Reference expansion typed into the whole program ("$R"): the rewritten text, its .BAK,
+// the delimiters, long lines, refused names, French references, and the former text kept
+// whole when the disk refuses.
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "session/session_fixture.h"
+#include "tools/quorinmk/builder.h"
+
+namespace quorin {
+namespace {
+
+using test::FileExists;
+using test::ReadFile;
+using test::Session;
+using test::WriteFile;
+
+constexpr const char* kNotOpened = "Fichier non ouvert : commande abandonnée";
+constexpr const char* kFailed = "Erreur de lecture ou d'écriture : texte inchangé";
+
+std::vector<std::pair<std::string, std::string>> ExpansionMessages() {
+  return {
+      {"M28", kNotOpened},
+      {"M42", "Texte où développer les références : "},
+      {"M43", "Délimiteur d'ouverture : "},
+      {"M44", "Délimiteur de fermeture : "},
+      {"M96", kFailed},
+  };
+}
+
+struct Notices {
+  explicit Notices(Session& s) {
+    s.pf.on_delay = [this, &s](int ms) {
+      if (ms == 2000) rows.push_back(s.Row(24));
+    };
+  }
+  bool Saw(const std::string& row) const {
+    for (const std::string& r : rows)
+      if (r == row) return true;
+    return false;
+  }
+  std::vector<std::string> rows;
+};
+
+// "$R", the name, and Enter at both delimiter questions (the defaults "($V" and ")").
+std::string Expand(const std::string& name) {
+  return "$R" + name + "<Enter><Enter><Enter>";
+}
+
+const std::string kGen12 = "GEN  1:  2  Verset deux de GEN.\r\n";
+const std::string kGen13 = "GEN  1:  3  Verset trois de GEN.\r\n";
+const std::string k1Ro23 = "1RO  2:  3  Verset trois de 1 RO.\r\n";
+
+TEST(ReferenceExpansion, ReferencesAreReplacedInOrderAndTheLastOneStaysCurrent) {
+  Session s(ExpansionMessages());
+  const std::string before =
+      "Voir ($Vgen 1 2) et ($V1ro 2 3) fin.\r\n"
+      "Lire ($Vgen 1 3 puis la suite\r\n"
+      "a($Vxyz)b\r\n"
+      "sans référence\n";
+  WriteFile(s.dir / "TEXTE.TXT", before);
+  ::chmod((s.dir / "TEXTE.TXT").c_str(), 0640);
+  s.Run(Expand("texte.txt"));
+  EXPECT_EQ(ReadFile(s.dir / "TEXTE.TXT"), "Voir " + kGen12 + " et " + k1Ro23 + " fin.\r\n" +
+                                               "Lire " + kGen13 + " puis la suite\r\n" +
+                                               "ab\r\n"
+                                               "sans référence\r\n");
+  EXPECT_EQ(ReadFile(s.dir / "TEXTE.BAK"), before);
+  struct stat st;
+  ::stat((s.dir / "TEXTE.TXT").c_str(), &st);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  // The last expanded verse is current: the position did not go back.
+  EXPECT_EQ(s.r.scripture.pos.v, 1 + 2);
+  EXPECT_EQ(s.Row(25).rfind("Réf: GEN  1:  3 ", 0), 0u) << s.Row(25);
+}
+
+TEST(ReferenceExpansion, ASecondRunKeepsInBakOnlyTheTextBeforeIt) {
+  Session s(ExpansionMessages());
+  WriteFile(s.dir / "TEXTE.TXT", "($Vgen 1 2)\r\n");
+  // A link at the backup name is replaced, not written through.
+  WriteFile(s.dir / "AUTRE", "à garder");
+  std::filesystem::create_symlink("AUTRE", s.dir / "TEXTE.BAK");
+  s.Run(Expand("texte.txt") + Expand("texte.txt"));
+  EXPECT_EQ(ReadFile(s.dir / "TEXTE.BAK"), kGen12 + "\r\n");
+  EXPECT_EQ(ReadFile(s.dir / "TEXTE.TXT"), kGen12 + "\r\n");
+  EXPECT_EQ(ReadFile(s.dir / "AUTRE"), "à garder");
+}
+
+TEST(ReferenceExpansion, EscAtADelimiterQuestionKeepsItsDefault) {
+  struct Case {
+    const char* keys;  // at the two delimiter questions
+    const char* line;
+  };
+  const Case cases[] = {
+      {"<Esc>]<Enter>", "x ($Vgen 1 2] y"},
+      {"{<Enter><Esc>", "x {gen 1 2) y"},
+      {"<Enter><Enter>", "x ($Vgen 1 2) y"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    Session s(ExpansionMessages());
+    WriteFile(s.dir / "TEXTE.TXT", std::string(c.line) + "\r\n");
+    s.Run(std::string("$Rtexte.txt<Enter>") + c.keys);
+    EXPECT_EQ(ReadFile(s.dir / "TEXTE.TXT"), "x " + kGen12 + " y\r\n");
+  }
+}
+
+TEST(ReferenceExpansion, ALineOf300CharactersKeepsItsFirst255) {
+  Session s(ExpansionMessages());
+  const std::string before = std::string(300, 'y') + "\r\nfin\r\n";
+  WriteFile(s.dir / "LONG.TXT", before);
+  s.Run(Expand("long.txt"));
+  EXPECT_EQ(ReadFile(s.dir / "LONG.TXT"), std::string(255, 'y') + "\r\nfin\r\n");
+  EXPECT_EQ(ReadFile(s.dir / "LONG.BAK"), before);
+}
+
+TEST(ReferenceExpansion, NamesThatAreNoTextFileAreRefused) {
+  Session s(ExpansionMessages());
+  std::filesystem::create_directory(s.dir / "REP.D");
+  ASSERT_EQ(::mkfifo((s.dir / "TUBE.F").c_str(), 0600), 0);
+  WriteFile(s.dir / "SOI.BAK", "($Vgen 1 2)\r\n");
+  Notices notices(s);
+  // A directory, a FIFO (never waited on), a missing file, Esc, and a file that would be
+  // its own backup.
+  s.Run(Expand("rep.d") + Expand("tube.f") + Expand("absent.txt") + "$R<Esc>" + Expand("soi.bak"));
+  EXPECT_EQ(std::count(notices.rows.begin(), notices.rows.end(), kNotOpened), 5)
+      << ::testing::PrintToString(notices.rows);
+  EXPECT_EQ(ReadFile(s.dir / "SOI.BAK"), "($Vgen 1 2)\r\n");
+}
+
+TEST(ReferenceExpansion, FrenchReferencesInTheFrenchText) {
+  std::vector<mk::Verse> all, verses;
+  std::string error;
+  if (!mk::ReadTsvFile(test::FrenchCorpusPath(), &all, &error)) GTEST_SKIP() << error;
+  // 1 Rois and Jean, chapters 1 to 3, as books 1 and 2.
+  for (const mk::Verse& v : all)
+    if ((v.book == 11 || v.book == 43) && v.chapter <= 3) {
+      verses.push_back(v);
+      verses.back().book = v.book == 11 ? 1 : 2;
+    }
+  mk::BuildOptions options;
+  options.books = {"1RO", "JEA"};
+  Session s(ExpansionMessages(), verses, options);
+  WriteFile(s.dir / "SERMON.TXT", "Car ($Vjean 3 16) et ($V1 rois 3 4)\r\n");
+  s.Run(Expand("sermon.txt"));
+  const std::string text = test::ReadFile(s.dir / "SERMON.TXT");
+  EXPECT_EQ(text.rfind("Car JEA  3: 16  Car Dieu a tant aim\x82 le monde", 0), 0u) << text;
+  EXPECT_NE(text.find(" et 1RO  3:  4  Le roi se rendit \x85 Gabaon"), std::string::npos) << text;
+}
+
+// Failures, each in a child process that may lower its file-size limit or drop root.
+
+[[noreturn]] void Finish(const std::string& findings) {
+  std::fputs(findings.c_str(), stderr);
+  std::_Exit(findings.empty() ? 0 : 1);
+}
+
+bool BecomeUnprivileged(const std::string& dir) {
+  if (::geteuid() != 0) return true;
+  constexpr uid_t kNobody = 65534;
+  std::error_code ec;
+  if (::chown(dir.c_str(), kNobody, kNobody) != 0) return false;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir, ec))
+    if (::lchown(e.path().c_str(), kNobody, kNobody) != 0) return false;
+  return ::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
+}
+
+// The text lies in a directory of its own, which the read-only case makes read-only.
+std::string ExpansionFails(void (*fault)(Session&)) {
+  Session s(ExpansionMessages());
+  std::filesystem::create_directory(s.dir / "etudes");
+  std::string before;
+  for (int k = 1; k <= 40; ++k) before += "ligne ($Vgen 1 " + std::to_string(k % 30 + 1) + ")\r\n";
+  WriteFile(s.dir / "etudes/TEXTE.TXT", before);
+  WriteFile(s.dir / "etudes/TEXTE.BAK", "ancienne sauvegarde");
+  auto names = [&] {
+    std::set<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(s.dir / "etudes"))
+      out.insert(e.path().filename().string());
+    return out;
+  };
+  const std::set<std::string> names_before = names();
+  fault(s);
+  Notices notices(s);
+  s.Run(Expand("etudes/texte.txt"));
+  ::chmod((s.dir / "etudes").c_str(), 0755);
+  std::string findings;
+  if (!notices.Saw(kFailed))
+    findings += "notices: " + ::testing::PrintToString(notices.rows) + "\n";
+  if (ReadFile(s.dir / "etudes/TEXTE.TXT") != before) findings += "the text changed\n";
+  if (ReadFile(s.dir / "etudes/TEXTE.BAK") != "ancienne sauvegarde")
+    findings += "the backup changed\n";
+  if (names() != names_before)
+    findings += "files left: " + ::testing::PrintToString(names()) + "\n";
+  return findings;
+}
+
+TEST(ReferenceExpansionFailureDeathTest, TheFormerTextStaysWhenTheDiskRefuses) {
+  struct Case {
+    const char* what;
+    void (*fault)(Session&);
+  };
+  const Case cases[] = {
+      {"a file-size limit during the write",
+       [](Session&) {
+         std::signal(SIGXFSZ, SIG_IGN);
+         rlimit rl;
+         ::getrlimit(RLIMIT_FSIZE, &rl);
+         rl.rlim_cur = 1000;  // the expanded text is longer
+         ::setrlimit(RLIMIT_FSIZE, &rl);
+       }},
+      {"a full disk during the write",
+       [](Session& s) {
+         s.pf.file_faults.Add({"TEXTE.TXT", FileOp::kWrite, 300, ENOSPC});
+       }},
+      {"a read error in the text",
+       [](Session& s) {
+         s.pf.file_faults.Add({"TEXTE.TXT", FileOp::kRead, 100, EIO});
+       }},
+      {"a read-only directory",
+       [](Session& s) {
+         if (!BecomeUnprivileged(s.dir.path())) Finish("could not drop root\n");
+         ::chmod((s.dir / "etudes").c_str(), 0555);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EXIT(Finish(ExpansionFails(c.fault)), ::testing::ExitedWithCode(0), "");
+  }
+}
+
+}  // namespace
+}  // namespace quorin

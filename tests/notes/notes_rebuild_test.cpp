@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "notes/notes_files.h"
-#include "notes/notes_management.h"
 #include "platform/scramble.h"
 #include "session/session_fixture.h"
 
@@ -42,6 +41,15 @@ std::vector<std::pair<std::string, std::string>> NotesMessages() {
       {"M30", "Fichier de notes à changer"},
       {"M30B", " ou "},
       {"M31", "Nom du fichier de notes (.NOT) : "},
+      {"M21", "Note"},
+      {"M22", "Note du verset "},
+      {"M38", "Notes"},
+      {"M39",
+       "E  Écrire\r\nL  Lire\r\nT  Trouver\r\nA  Affichage auto\r\nC  Changer\r\nR  Refaire"},
+      {"M40", "Fichiers : "},
+      {"M41", "auto"},
+      {"MMNT", "ELTACR"},
+      {"MMNF", "ELTPCR"},
       {"M54", "trouvé"},
       {"M91", kIndexFull},
       {"M92", "ou inutilisable"},
@@ -64,27 +72,17 @@ struct Notices {
   std::vector<std::string> rows;
 };
 
-// A session started and waiting in the main loop, on which the notes commands run with
-// the keys typed at their questions.
+// The notes menu, reached through the diagnostic commands whether slot 1 is open or not,
+// and its rebuild and choose commands.
+std::string Rebuild(const std::string& name_keys) {
+  return "$NR" + name_keys;
+}
+std::string Choose(const std::string& keys) {
+  return "$NC" + keys;
+}
+
 struct NotesSession {
-  NotesSession() { s.Run(""); }
-
-  void Rebuild(const std::string& keys) {
-    s.pf.Keys(keys);
-    try {
-      RebuildNotesFile(s.r);
-    } catch (const ScriptEnded&) {
-    }
-  }
-  void Choose(uint8_t marker, const std::string& keys) {
-    s.pf.Keys(keys);
-    try {
-      ChooseNotesFile(s.r, marker);
-    } catch (const ScriptEnded&) {
-    }
-  }
   std::string File(const std::string& name) { return ReadFile(s.dir / name); }
-
   Session s{NotesMessages()};
 };
 
@@ -112,7 +110,7 @@ TEST(NotesRebuild, KeepsTheLaterOfTwoNotesForAVerseAndPointsTheIndexAtEachText) 
             "#GEN 1 3\t autre\r\nsuite\r\n"
             "#gen 1:2 ** second\r\n");
   Notices notices(n.s);
-  n.Rebuild("etude.txt<Enter>");
+  n.s.Run(Rebuild("etude.txt<Enter>"));
   const std::string h3 = Header("GEN  1:  3"), h2 = Header("GEN  1:  2");
   const std::string text = h3 + "autre\r\nsuite\r\n" + h2 + "** second\r\n";
   EXPECT_EQ(n.File("ETUDE.NOT"), text);
@@ -131,7 +129,7 @@ TEST(NotesRebuild, AnEmptyNoteRunningIntoTheNextHeaderIsDroppedAndAnInvalidHeade
   // As saving leaves it: a note saved with no lines has no line end after its header.
   WriteFile(n.s.dir / "MIENNES.NOT", Header("GEN  1:  1") + Header("GEN  1:  2") + "texte\r\n" +
                                          "#XYZ suite du texte\r\n" + Header("GEN  1:  4"));
-  n.Rebuild("miennes.not<Enter>");
+  n.s.Run(Rebuild("miennes.not<Enter>"));
   const std::string text =
       Header("GEN  1:  2") + "texte\r\nXYZ suite du texte\r\n" + Header("GEN  1:  4") + "\r\n";
   EXPECT_EQ(n.File("MIENNES.NOT"), text);
@@ -148,23 +146,25 @@ TEST(NotesRebuild, ALongParagraphBreaksAfterCharactersThatAreNoWordCharacters) {
   const std::string line3 = "encore " + std::string(46, 'z');
   ASSERT_EQ((line1 + line2 + line3).size(), 200u);
   WriteFile(n.s.dir / "LONG.TXT", "#GEN 1 5 " + line1 + line2 + line3 + "\r\n");
-  n.Rebuild("long.txt<Enter>");
+  n.s.Run(Rebuild("long.txt<Enter>"));
   EXPECT_EQ(n.File("LONG.NOT"),
             Header("GEN  1:  5") + line1 + "\r\n" + line2 + "\r\n" + line3 + "\r\n");
 }
 
-// The old notes pair and backup of MINE, to be found again byte for byte.
+// The old notes pair and backup of MINE in the directory perso, to be found again byte for
+// byte.
 struct OldPair {
   explicit OldPair(Session& s, const std::string& text) : s(s) {
     files = {{"MINE.NOT", text},
              {"MINE.TAB", IndexBytes({{7, 13}})},
              {"MINE.BAK", "ancienne sauvegarde\r\n"}};
-    for (const auto& [name, bytes] : files) WriteFile(s.dir / name, bytes);
+    std::filesystem::create_directory(s.dir / "perso");
+    for (const auto& [name, bytes] : files) WriteFile(s.dir / ("perso/" + name), bytes);
     names = Names();
   }
   std::set<std::string> Names() const {
     std::set<std::string> out;
-    for (const auto& e : std::filesystem::directory_iterator(s.dir.path()))
+    for (const auto& e : std::filesystem::directory_iterator(s.dir / "perso"))
       out.insert(e.path().filename().string());
     return out;
   }
@@ -172,7 +172,7 @@ struct OldPair {
   std::string Changes() const {
     std::string out;
     for (const auto& [name, bytes] : files)
-      if (ReadFile(s.dir / name) != bytes) out += name + " changed; ";
+      if (ReadFile(s.dir / ("perso/" + name)) != bytes) out += name + " changed; ";
     if (Names() != names) out += "files added or removed: " + ::testing::PrintToString(Names());
     return out;
   }
@@ -204,15 +204,15 @@ TEST(NotesRebuild, TheEightLineCheck) {
     SCOPED_TRACE(c.what);
     NotesSession n;
     OldPair old(n.s, c.note);
-    n.Rebuild("mine.not<Enter>");
+    n.s.Run(Rebuild("perso/mine.not<Enter>"));
     if (c.lines > 0) {
-      const std::string text = n.File("MINE.NOT");
+      const std::string text = n.File("perso/MINE.NOT");
       int ends = 0;
       for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2))
         ++ends;
       EXPECT_EQ(text.rfind(Header("GEN  1:  7"), 0), 0u);
       EXPECT_EQ(ends, c.lines);
-      EXPECT_EQ(n.File("MINE.BAK"), c.note);
+      EXPECT_EQ(n.File("perso/MINE.BAK"), c.note);
     } else {
       EXPECT_EQ(n.s.Row(24), kTooLong);
       EXPECT_EQ(old.Changes(), "");
@@ -232,7 +232,7 @@ TEST(NotesRebuild, RebuildingANotesTextKeepsTheOldTextInBakAndThePermissions) {
   // A link where the backup goes is replaced, not written through.
   WriteFile(n.s.dir / "AUTRE", "à garder");
   std::filesystem::create_symlink("AUTRE", n.s.dir / "MINE.BAK");
-  n.Rebuild("mine.not<Enter>");
+  n.s.Run(Rebuild("mine.not<Enter>"));
   EXPECT_EQ(n.File("MINE.NOT"), Header("GEN  1:  3") + "nouveau\r\n");
   EXPECT_EQ(n.File("MINE.TAB"), IndexBytes({{3, 13}}));
   EXPECT_EQ(n.File("MINE.BAK"), old_text);
@@ -249,49 +249,45 @@ TEST(NotesRebuild, RebuildingANotesTextKeepsTheOldTextInBakAndThePermissions) {
 
 TEST(NotesRebuild, ANameThatDoesNotExistMakesANewEmptyNotesFileWhenAnsweredYes) {
   NotesSession n;
-  n.Rebuild("nouveau.not<Enter>n");
-  EXPECT_FALSE(FileExists(n.s.dir / "NOUVEAU.NOT"));
-  n.Rebuild("nouveau.txt<Enter>o");
+  // Esc at the name question, then a "no", then a "yes".
+  n.s.Run(Rebuild("autre<Esc>") + Rebuild("autre.not<Enter>n") + Rebuild("nouveau.txt<Enter>o"));
+  EXPECT_FALSE(FileExists(n.s.dir / "AUTRE.NOT"));
+  EXPECT_FALSE(FileExists(n.s.dir / "AUTRE.TAB"));
   EXPECT_EQ(n.File("NOUVEAU.NOT"), "");
   EXPECT_EQ(n.File("NOUVEAU.BAK"), "");
   EXPECT_EQ(n.File("NOUVEAU.TAB"), std::string(4 * (test::kStandardVerseCount + 2), '\0'));
-  // An existing notes file is never emptied in its place.
+}
+
+TEST(NotesRebuild, AnExistingNotesFileIsNeverEmptiedInItsPlace) {
+  NotesSession n;
+  // GARDE.TXT is not there, so a new GARDE.NOT is offered: the one there stays.
   WriteFile(n.s.dir / "GARDE.NOT", "#GEN  1:  1  note\r\n");
-  ::chmod((n.s.dir / "GARDE.NOT").c_str(), 0);
-  if (::geteuid() != 0) {
-    Notices notices(n.s);
-    n.Rebuild("garde.not<Enter>o");
-    EXPECT_TRUE(notices.Saw("Impossible de créer le fichier de notes"));
-    ::chmod((n.s.dir / "GARDE.NOT").c_str(), 0600);
-    EXPECT_EQ(n.File("GARDE.NOT"), "#GEN  1:  1  note\r\n");
-  }
-  // Esc at the name question does nothing.
-  const size_t files = std::distance(std::filesystem::directory_iterator(n.s.dir.path()),
-                                     std::filesystem::directory_iterator());
-  n.Rebuild("autre<Esc>");
-  EXPECT_EQ(static_cast<size_t>(std::distance(std::filesystem::directory_iterator(n.s.dir.path()),
-                                              std::filesystem::directory_iterator())),
-            files);
+  Notices notices(n.s);
+  n.s.Run(Rebuild("garde.txt<Enter>o"));
+  EXPECT_TRUE(notices.Saw("Impossible de créer le fichier de notes"))
+      << ::testing::PrintToString(notices.rows);
+  EXPECT_EQ(n.File("GARDE.NOT"), "#GEN  1:  1  note\r\n");
+  EXPECT_FALSE(FileExists(n.s.dir / "GARDE.TAB"));
 }
 
 TEST(NotesRebuild, AuthorModeScramblesTheTextForSlotOneWhichSlotTwoRefuses) {
   NotesSession n;
   WriteFile(n.s.dir / "AUTEUR.TXT", "#GEN 1 9 Une note\r\nsur deux lignes\r\n");
-  n.s.r.core.author_mode = true;
-  n.Rebuild("auteur.txt<Enter>");
+  Notices notices(n.s);
+  // Author mode on, the rebuild, slot 2 refusing the file, slot 1 taking it, and the note
+  // of GEN 1:9 shown from slot 1.
+  n.s.Run("$X" + Rebuild("auteur.txt<Enter>") + Choose("*auteur<Enter> ") +
+          Choose("°auteur<Enter>") + "Vgen 1 9<Enter>°");
   const std::string h = Header("GEN  1:  9");
   EXPECT_EQ(n.File("AUTEUR.NOT"), ScrambleText(h, true) + ScrambleText("Une note", true) + "\r\n" +
                                       ScrambleText("sur deux lignes", true) + "\r\n");
   EXPECT_EQ(n.File("AUTEUR.TAB"), IndexBytes({{9, 13}}, 1));
-
-  Notices notices(n.s);
-  n.Choose('*', "auteur<Enter> ");
   EXPECT_TRUE(notices.Saw("Fichier AUTEUR.NOT introuvable ou inutilisable"))
       << ::testing::PrintToString(notices.rows);
-  EXPECT_FALSE(n.s.r.notes.slots[1].open);
-  n.Choose(248, "auteur<Enter>");
-  ASSERT_TRUE(n.s.r.notes.slots[0].open);
-  EXPECT_EQ(ReadNote(n.s.r, 1, 9, 0), (std::vector<std::string>{"Une note", "sur deux lignes"}));
+  const std::string screen = n.s.Screen();
+  EXPECT_NE(screen.find("GEN  1:  9 °"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("Une note"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("sur deux lignes"), std::string::npos) << screen;
 }
 
 TEST(NotesChoose, ASlotIsPointedAtAnotherNotesFileOrKeepsItsOwn) {
@@ -299,21 +295,19 @@ TEST(NotesChoose, ASlotIsPointedAtAnotherNotesFileOrKeepsItsOwn) {
   std::filesystem::create_directory(n.s.dir / "notes");
   WriteFile(n.s.dir / "notes/MINE.NOT", Header("GEN  1:  2") + "texte\r\n");
   WriteFile(n.s.dir / "notes/MINE.TAB", IndexBytes({{2, 13}}));
-  // Without a marker the slot is asked for; a name without extension takes .NOT.
-  n.Choose(' ', "*notes/mine<Enter>");
-  ASSERT_TRUE(n.s.r.notes.slots[1].open);
-  EXPECT_EQ(n.s.r.notes.slots[1].base_name, "NOTES/MINE");
-  // A name that cannot be used: the slot goes back to the file it had.
   Notices notices(n.s);
-  n.Choose('*', "absent<Enter> ");
-  EXPECT_TRUE(notices.Saw("Fichier ABSENT.NOT introuvable ou inutilisable"));
-  EXPECT_TRUE(n.s.r.notes.slots[1].open);
-  EXPECT_EQ(n.s.r.notes.slots[1].base_name, "NOTES/MINE");
-  EXPECT_EQ(ReadNote(n.s.r, 2, 2, 0), std::vector<std::string>{"texte"});
-  // Esc for slot 2 says the previous file stays, and waits for a key.
-  n.Choose('*', "<Esc>");
-  EXPECT_EQ(n.s.Row(24), "Le fichier de notes précédent reste en service. Une touche...");
-  EXPECT_EQ(n.s.r.notes.slots[1].base_name, "NOTES/MINE");
+  // The slot asked for, a name without extension taking .NOT; then a name that cannot be
+  // used, the slot going back to the file it had; then the note of GEN 1:2 from slot 2.
+  n.s.Run(Choose("*notes/mine<Enter>") + Choose("*absent<Enter> ") + "<Right>*");
+  EXPECT_TRUE(notices.Saw("Fichier ABSENT.NOT introuvable ou inutilisable"))
+      << ::testing::PrintToString(notices.rows);
+  const std::string screen = n.s.Screen();
+  EXPECT_NE(screen.find("GEN  1:  2 *"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("texte"), std::string::npos) << screen;
+
+  NotesSession esc;  // Esc for slot 2 says the previous file stays, and waits for a key
+  esc.s.Run(Choose("*<Esc>"));
+  EXPECT_EQ(esc.s.Row(24), "Le fichier de notes précédent reste en service. Une touche...");
 }
 
 // Failures, each in a child process that may lower its file-size limit or drop root.
@@ -346,8 +340,8 @@ std::string RebuildFails(const std::string& notice, void (*fault)(NotesSession&)
   OldPair old(n.s, kOldText);
   fault(n);
   Notices notices(n.s);
-  n.Rebuild("mine.not<Enter>");
-  ::chmod(n.s.dir.path().c_str(), 0755);
+  n.s.Run(Rebuild("perso/mine.not<Enter>"));
+  ::chmod((n.s.dir / "perso").c_str(), 0755);
   return Expect(notices.Saw(notice), "notices: " + ::testing::PrintToString(notices.rows)) +
          Expect(old.Changes().empty(), old.Changes());
 }
@@ -386,7 +380,7 @@ TEST(NotesRebuildFailureDeathTest, TheOldNotesStayWhenTheDiskRefuses) {
       {"a read-only directory", kFailed,
        [](NotesSession& n) {
          if (!BecomeUnprivileged(n.s.dir.path())) Finish("could not drop root\n");
-         ::chmod(n.s.dir.path().c_str(), 0555);
+         ::chmod((n.s.dir / "perso").c_str(), 0555);
        }},
   };
   for (const Case& c : cases) {

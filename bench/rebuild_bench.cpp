@@ -1,0 +1,124 @@
+// Notes rebuild benchmark: a personal notes file as long as the supplied notes of the data
+// set, every note saved twice, rebuilt (both passes, the new pair put in place, the .BAK
+// copy), against the plainest work on the same bytes: the source read and written out
+// again as a new file beside it, with an index of zeros, both synced and renamed.
+//
+// Build the data set first:   quorinmk -o <build>/data-kjv
+// or point QUORIN_BENCH_DATA at any data directory.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "bench/interleave.h"
+#include "core/frame.h"
+#include "core/reader.h"
+#include "notes/notes_files.h"
+#include "notes/notes_management.h"
+#include "platform/host_files.h"
+#include "platform/safe_file.h"
+#include "platform/scripted_platform.h"
+#include "screen/areas.h"
+#include "scripture/position.h"
+#include "scripture/reference.h"
+#include "scripture/verse_file.h"
+
+namespace quorin {
+namespace {
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+size_t FileSize(const std::string& path) {
+  std::error_code ec;
+  return static_cast<size_t>(std::filesystem::file_size(path, ec));
+}
+
+std::string DataDir() {
+  const char* env = std::getenv("QUORIN_BENCH_DATA");
+  return env && *env ? env : QUORIN_BENCH_DEFAULT_DATA;
+}
+
+// The supplied notes of the data set as a plain notes text, each note saved twice: first
+// an older text, then the current one, as a year of editing leaves a personal notes file.
+std::string PersonalNotesText(Reader& r) {
+  OpenNotesSlot(r, DataDir() + "/QUORIN", 1);
+  std::string text;
+  for (int32_t v = 1; v <= r.scripture.verses.V; ++v) {
+    const std::vector<std::string> lines = ReadNote(r, 1, v, 8);
+    if (lines.empty()) continue;
+    r.scripture.pos.v = v;
+    NormalizePosition(r);
+    const std::string header = NoteHeader(FormatReference(r));
+    text += header + "Premier jet de la note.\r\n";
+    text += header;
+    for (const std::string& l : lines) text += l + "\r\n";
+  }
+  OpenNotesSlot(r, "", 1);
+  return text;
+}
+
+int Main() {
+  if (ResolveDataFile(*std::make_unique<ScriptedPlatform>(), DataDir() + "/QUORIN.VER").empty()) {
+    std::fprintf(stderr, "no data set in %s\n", DataDir().c_str());
+    return 1;
+  }
+  std::string work = (std::filesystem::temp_directory_path() / "quorin-rebuild-XXXXXX").string();
+  if (!::mkdtemp(work.data()) || ::chdir(work.c_str()) != 0) return 1;
+  ScriptedPlatform pf;
+  pf.env["PATH"] = DataDir();
+  pf.mouse_installed = false;
+  auto r = std::make_unique<Reader>(pf);
+  LoadMessages(*r);
+  LoadVerseFile(*r);
+  r->page().ClrScr();
+  r->scr.area = ScreenArea::kWindow;
+  SelectArea(r->scr, ScreenArea::kMain);
+  DrawMenuBar(r->scr, false);
+  DrawBottomLine(r->scr);
+
+  const std::string source = PersonalNotesText(*r);
+  const std::string index(4 * (static_cast<size_t>(r->scripture.verses.V) + 2), '\0');
+  const std::string path = work + "/MINE.NOT";
+  auto restore = [&] { WriteBytes(path, source); };
+
+  const bench::Task rebuild{"rebuild of a notes file",
+                            [&] {
+                              pf.Keys("mine.not<Enter>");
+                              RebuildNotesFile(*r);
+                            },
+                            restore};
+  const bench::Task copy{
+      "its bytes copied, an index of zeros",
+      [&] {
+        ReplacementFile text, tab;
+        InputFile in;
+        in.Open(path);
+        char chunk[64 * 1024];
+        text.Create(work + "/COPY.NOT");
+        for (ptrdiff_t got; (got = in.Read(chunk, sizeof chunk)) > 0;)
+          text.Write(std::string_view(chunk, static_cast<size_t>(got)));
+        tab.Create(work + "/COPY.TAB");
+        tab.Write(index);
+        if (!text.Prepare() || !tab.Prepare() || !text.Install() || !tab.Install()) std::abort();
+      },
+      restore};
+  bench::Compare(rebuild, copy, bench::Rounds(15), 0);
+  std::fprintf(stderr, "  %zu bytes of notes text, %zu after the rebuild\n", source.size(),
+               FileSize(path));
+  r.reset();
+  std::error_code ec;
+  std::filesystem::remove_all(work, ec);
+  return 0;
+}
+
+}  // namespace
+}  // namespace quorin
+
+int main() {
+  return quorin::Main();
+}

@@ -35,6 +35,13 @@ std::vector<std::pair<std::string, std::string>> ExpansionMessages() {
       {"M43", "Délimiteur d'ouverture : "},
       {"M44", "Délimiteur de fermeture : "},
       {"M96", kFailed},
+      {"M38", "Notes"},
+      {"M39",
+       "E  Écrire\r\nL  Lire\r\nT  Trouver\r\nA  Affichage auto\r\nC  Changer\r\nR  Refaire"},
+      {"M40", "Fichiers : "},
+      {"M41", "auto"},
+      {"MMNT", "ELTACR"},
+      {"MMNF", "ELTPCR"},
   };
 }
 
@@ -113,6 +120,13 @@ TEST(ReferenceExpansion, EscAtADelimiterQuestionKeepsItsDefault) {
     s.Run(std::string("$Rtexte.txt<Enter>") + c.keys);
     EXPECT_EQ(ReadFile(s.dir / "TEXTE.TXT"), "x " + kGen12 + " y\r\n");
   }
+}
+
+TEST(ReferenceExpansion, TheNotesMenuReachesItThroughDollar) {
+  Session s(ExpansionMessages());
+  WriteFile(s.dir / "TEXTE.TXT", "x ($Vgen 1 2) y\r\n");
+  s.Run("$N" + Expand("texte.txt"));
+  EXPECT_EQ(ReadFile(s.dir / "TEXTE.TXT"), "x " + kGen12 + " y\r\n");
 }
 
 TEST(ReferenceExpansion, ALineOf300CharactersKeepsItsFirst255) {

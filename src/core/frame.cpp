@@ -12,8 +12,8 @@
 
 namespace quorin {
 
-[[noreturn]] void EndProgram() {
-  throw ProgramExit{0};
+[[noreturn]] void EndProgram(int status) {
+  throw ProgramExit{status};
 }
 
 void PrepareFatalMessage(Reader& r) {
@@ -48,13 +48,13 @@ void LoadMessages(Reader& r) {
     if (r.pool.FreeBytes() <= 26) break;
     if (!parser.NextEntryCode(code)) break;
     std::string text = parser.ReadEntryText([&] {
-      if (r.pf.KeyPressed() && r.pf.ReadKey() == 27) EndProgram();
+      if (r.pf.KeyPressed() && r.pf.ReadKey() == 27) EndProgram(kExitStopped);
     });
     if (r.pool.FreeBytes() < text.size() + 50) {
       Beep(r.pf);
       r.page().Write("Memory out");
       r.page().WriteLn();
-      EndProgram();
+      EndProgram(kExitMemory);
     }
     uint8_t* block = r.pool.AllocBlock(text.size() + 1);
     block[0] = static_cast<uint8_t>(text.size());

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/platform.h"
+
 namespace quorin {
 
 struct Reader;
@@ -16,8 +18,8 @@ std::string HexText(uint32_t value, int bytes);
 
 // Whole screen, cleared, the saved attribute back, a beep: how fatal start errors begin.
 void PrepareFatalMessage(Reader& r);
-// Ends the program (exit status 0, as every fatal start error does).
-[[noreturn]] void EndProgram();
+// Ends the program after a fatal error, with the status that tells which (ExitStatus).
+[[noreturn]] void EndProgram(int status = kExitDataFile);
 
 inline constexpr const char* kVersionText = "2.1 ";
 

@@ -23,6 +23,16 @@ struct ProgramExit {
   int status = 0;
 };
 
+// The exit statuses of the reader, so that a script that starts it can tell how it ended.
+enum ExitStatus : int {
+  kExitQuit = 0,      // the user left through the quit question
+  kExitDataFile = 1,  // a data file missing, unreadable or refused
+  kExitUsage = 2,     // an argument the reader does not take
+  kExitMemory = 3,    // the memory budget ran out while loading
+  kExitTerminal = 4,  // no terminal to run on, or the terminal went away
+  kExitStopped = 5,   // Esc stopped the start while the messages loaded
+};
+
 // The scripted platform throws this when a wait finds no more input: the run is over.
 // It is not a run-time failure and passes the failure handler untouched.
 struct ScriptEnded {};

@@ -236,7 +236,7 @@ struct TerminalPlatform::State {
   short PairFor(int fg, int bg);
   bool ApplyMouse(int64_t now);
   void InputLostCheck() {
-    if (input_lost) throw ProgramExit{1};
+    if (input_lost) throw ProgramExit{kExitTerminal};
   }
 };
 

@@ -35,7 +35,7 @@ int32_t Int32At(const uint8_t* p) {
   r.pf.Present();
   r.pf.ReadKey();
   r.pf.Silence();
-  EndProgram();
+  EndProgram(kExitMemory);
 }
 
 }  // namespace

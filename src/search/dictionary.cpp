@@ -33,7 +33,7 @@ void SetLocation(Dictionary& d, uint16_t n, uint32_t location, bool in_memory) {
   std::fprintf(stderr, "err me_lec: %s %u %u %u %s\n", r.search.dictionary.result.c_str(),
                static_cast<unsigned>(offset >> 16), static_cast<unsigned>(offset & 0xFFFF),
                static_cast<unsigned>(n), r.scripture.current_reference.c_str());
-  throw ProgramExit{0};
+  throw ProgramExit{kExitDataFile};
 }
 
 }  // namespace

@@ -12,11 +12,11 @@
 namespace quorin {
 namespace {
 
-TEST(WholeStart, MissingMessageFileGivesItsNameAndStatusZero) {
+TEST(WholeStart, MissingMessageFileGivesItsNameAndADataFileStatus) {
   test::TempDir dir;
   ScriptedPlatform pf;
   Reader r{pf};
-  EXPECT_EQ(RunQuorin(r), 0);
+  EXPECT_EQ(RunQuorin(r), kExitDataFile);
   EXPECT_EQ(test::RowText(pf.Page(), 1), "QUORIN.MES ?");
   EXPECT_EQ(pf.Page().WhereY(), 2);
   EXPECT_EQ(pf.Page().At(1, 1).attr, 0x07);  // the attribute of before the start
@@ -28,7 +28,7 @@ TEST(WholeStart, MissingMessageFileUsesTheConfiguredName) {
   test::WriteFile("QUORIN.CFG", "rem: MES est le fichier des messages\r\nmes textes\\msg.mes\r\n");
   ScriptedPlatform pf;
   Reader r{pf};
-  EXPECT_EQ(RunQuorin(r), 0);
+  EXPECT_EQ(RunQuorin(r), kExitDataFile);
   EXPECT_EQ(test::RowText(pf.Page(), 1), "TEXTES\\MSG.MES ?");
 }
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # quorin on a real terminal under tmux, in an empty directory: the fatal message for the
-# missing message file stays on the terminal, the status is 0, and the terminal is sane.
+# missing message file stays on the terminal, the status tells a missing data file (1), and the terminal is sane.
 # Usage: quorin_start_e2e.sh PATH_TO_QUORIN. Exits 77 (skipped) when tmux is missing.
 set -euo pipefail
 
@@ -13,7 +13,7 @@ tmx new-session -d -s "$session" -x 80 -y 25 \
 
 wait_for "EXIT="
 screen | grep -qF "QUORIN.MES ?" || fail "no missing-file line"
-screen | grep -qF "EXIT=0" || fail "exit status"
+screen | grep -qF "EXIT=1" || fail "exit status of a missing data file"
 screen | grep -qE "(^| )echo( |$)" || fail "echo left off"
 screen | grep -qE "(^| )icanon( |$)" || fail "raw mode left on"
 echo "ok"

@@ -102,7 +102,7 @@ TEST_F(VerseFileTest, UnusableFilesAreRefusedWithTheFileMessage) {
       LoadVerseFile(r);
       ADD_FAILURE() << "accepted";
     } catch (const ProgramExit& e) {
-      EXPECT_EQ(e.status, 0);
+      EXPECT_EQ(e.status, kExitDataFile);
     }
     EXPECT_EQ(test::RowText(r.page(), 1), "Fichier QUORIN.VER introuvable");
     EXPECT_EQ(p.BeepCount(), 1);

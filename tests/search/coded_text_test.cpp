@@ -163,7 +163,7 @@ TEST(OpenCodedTextTest, MissingFileAsksUntilEscEndsTheProgram) {
     OpenCodedText(r);
     ADD_FAILURE() << "returned without the file";
   } catch (const ProgramExit& e) {
-    EXPECT_EQ(e.status, 0);
+    EXPECT_EQ(e.status, kExitDataFile);
   }
   EXPECT_EQ(pf.BeepCount(), 2);  // asked twice
   EXPECT_TRUE(pf.ScriptEmpty());

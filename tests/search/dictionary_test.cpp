@@ -152,7 +152,7 @@ TEST_F(DictionaryTest, MissingDictionaryEndsTheProgramWithItsName) {
     LoadDictionary(r);
     ADD_FAILURE() << "no end";
   } catch (const ProgramExit& e) {
-    EXPECT_EQ(e.status, 0);
+    EXPECT_EQ(e.status, kExitDataFile);
   }
   EXPECT_EQ(test::RowText(r.page(), 1), "Fichier MOTS.DIC introuvable");
   EXPECT_EQ(pf.BeepCount(), 1);

@@ -1,16 +1,25 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building, testing and running quorin needs.
+# Installs the Debian packages that building, testing and running quorin need, and only
+# those: no recommended or suggested packages. Says what it installs, or that nothing
+# was missing.
 set -euo pipefail
 pkgs=(build-essential cmake pkg-config clang clang-format
-      libncurses-dev libsword-dev sword-text-kjv
-      libgtest-dev googletest libgmock-dev libbenchmark-dev tmux)
+      libncurses-dev zlib1g-dev libsword-dev sword-text-kjv
+      libgtest-dev googletest libgmock-dev libbenchmark-dev tmux man-db)
 missing=()
 for p in "${pkgs[@]}"; do
-  dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+  [ "$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null)" = "install ok installed" ] ||
+    missing+=("$p")
 done
-if [ ${#missing[@]} -gt 0 ]; then
-  SUDO=""
-  [ "$(id -u)" -ne 0 ] && SUDO=sudo
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}"
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "install-deps: all ${#pkgs[@]} packages are installed; nothing to install."
+  exit 0
 fi
+echo "install-deps: installing ${#missing[@]} missing package(s), without recommended ones:"
+echo "  ${missing[*]}"
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO=sudo
+$SUDO apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends \
+  "${missing[@]}"
+echo "install-deps: done."

@@ -1,10 +1,16 @@
 #!/usr/bin/env bash
-# Builds quorin, builds the default data set (the King James Version) once, and starts
-# the reader in the data directory. Extra arguments go to quorinmk's build of the data.
+# Builds quorin, builds the default data set (the French Bible of Louis Segond, 1910) once,
+# and starts the reader in the data directory. Extra arguments go to quorinmk's build of
+# the data, in a directory of their own: scripts/run.sh --module KJV reads the King James
+# Version.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build"
-data="$root/data-built/kjv"
+name=fr
+if [ $# -gt 0 ]; then
+  name=$(printf '%s' "$*" | tr -c 'A-Za-z0-9' '-' | tr 'A-Z' 'a-z')
+fi
+data="$root/data-built/$name"
 mkdir -p "$data"
 jobs="$(nproc 2>/dev/null || echo 2)"
 

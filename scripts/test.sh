@@ -14,13 +14,13 @@ run_tests() { (cd "$1" && ctest --output-on-failure -j "$jobs"); }
 
 build "$root/build" -DQUORIN_BENCH=ON
 
-# The whole-text tests take the default data set built once by the plain builder
-# (building the King James Version under the sanitizers takes minutes).
+# The whole-text tests read the King James Version, built once by the plain builder (the
+# build makes it when its module is there; building it under the sanitizers takes minutes).
 data="$root/build/data-kjv"
-if "$root/build/tools/quorinmk/quorinmk" -o "$data" >/dev/null 2>&1; then
+if "$root/build/tools/quorinmk/quorinmk" --module KJV -o "$data" >/dev/null 2>&1; then
   export QUORIN_TEST_DATA="$data" QUORIN_BENCH_DATA="$data" QUORIN_CROSSCHECK_DATA="$data"
 fi
 
 run_tests "$root/build"
-build "$root/build-asan" -DQUORIN_SANITIZE=ON -DQUORIN_BENCH=OFF
+build "$root/build-asan" -DQUORIN_SANITIZE=ON -DQUORIN_BENCH=OFF -DQUORIN_BUILD_KJV=OFF
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 run_tests "$root/build-asan"

@@ -3,6 +3,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 
 #include "config_utility/dialogue.h"
 #include "config_utility/terminal_console.h"
@@ -28,9 +29,37 @@ void InstallSignalHandlers() {
   }
 }
 
+constexpr const char* kUsage =
+    "usage : quorincf [--help | --version]\n"
+    "\n"
+    "Programme de configuration du lecteur quorin. Il demande l'imprimante (IBM, EPSON,\n"
+    "HP LaserJet) et le lecteur et le répertoire de chaque fichier de données, puis\n"
+    "écrit QUORIN.CFG dans le répertoire courant, où quorin le lit au démarrage.\n"
+    "\n"
+    "  --help      affiche ce texte\n"
+    "  --version   affiche la version\n"
+    "\n"
+    "Code de sortie : 0 fichier écrit, 1 dialogue interrompu ou fichier non écrit,\n"
+    "2 argument inconnu.\n";
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc > 1) {
+    if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (std::strcmp(argv[1], "--version") == 0) {
+      std::puts("quorincf 2.00");
+      return 0;
+    }
+    std::fprintf(stderr,
+                 "quorincf : argument inconnu : %s\n"
+                 "quorincf ne prend pas d'argument ; quorincf --help en dit plus.\n",
+                 argv[1]);
+    return 2;
+  }
   InstallSignalHandlers();
   quorin::cf::TerminalConsole console(stdin, stdout, ::isatty(STDIN_FILENO) == 0);
   const quorin::cf::DialogueResult result = quorin::cf::RunDialogue(console, "QUORIN.CFG");

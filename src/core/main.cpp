@@ -1,15 +1,61 @@
-// Program entry of the reader: the terminal platform, one Reader, one run.
+// Program entry of the reader: its two options, the terminal platform, one Reader, one run.
 #include <clocale>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <exception>
+#include <string>
 
+#include "core/frame.h"
 #include "core/reader.h"
 #include "core/startup.h"
+#include "platform/host_files.h"
 #include "platform/terminal_platform.h"
 
-int main() {
+namespace {
+
+void PrintUsage() {
+  std::printf(
+      "usage : quorin [--help | --version]\n"
+      "\n"
+      "Lecteur et concordance de la Bible en plein écran (80 colonnes sur 25 lignes au\n"
+      "moins). quorin cherche ses fichiers de données (QUORIN.VER, QUORIN.COD, QUORIN.DIC,\n"
+      "QUORIN.MES, ...) dans le répertoire courant, puis dans chaque répertoire de PATH,\n"
+      "puis dans le répertoire de données installé :\n"
+      "  %s\n"
+      "Il lit QUORIN.CFG (écrit par quorincf) dans le répertoire courant, et y écrit ses\n"
+      "fichiers : listes de références, notes, QUORIN.TMP.\n"
+      "\n"
+      "  --help      affiche ce texte\n"
+      "  --version   affiche la version\n"
+      "\n"
+      "Code de sortie : 0 après la question Quitter, 1 fichier de données absent ou\n"
+      "refusé, 2 argument inconnu, 3 mémoire épuisée, 4 pas de terminal, 5 démarrage\n"
+      "arrêté par Échap.\n",
+      quorin::InstalledDataDir().c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
+  if (argc > 1) {
+    if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+      PrintUsage();
+      return 0;
+    }
+    if (std::strcmp(argv[1], "--version") == 0) {
+      std::string version = quorin::kVersionText;
+      while (!version.empty() && version.back() == ' ') version.pop_back();
+      std::printf("quorin %s\n", version.c_str());
+      return 0;
+    }
+    std::fprintf(stderr,
+                 "quorin : argument inconnu : %s\n"
+                 "quorin ne prend pas d'argument ; quorin --help en dit plus.\n",
+                 argv[1]);
+    return quorin::kExitUsage;
+  }
   // A write past a file-size limit then fails as a write error that the writer reports,
   // instead of ending the program in the middle of it.
   std::signal(SIGXFSZ, SIG_IGN);
@@ -22,8 +68,8 @@ int main() {
     }
     pf.Close();
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "quorin: %s\n", e.what());
-    return 1;
+    std::fprintf(stderr, "quorin : %s\n", e.what());
+    return quorin::kExitTerminal;
   }
   return status;
 }

@@ -11,8 +11,10 @@
 
 #include "platform/platform.h"
 
-#ifndef QUORIN_DATADIR
-#define QUORIN_DATADIR "/usr/local/share/quorin"
+// Where the data directory lies from the installed program's directory; an absolute
+// place when the install was configured with one.
+#ifndef QUORIN_DATADIR_FROM_BINDIR
+#define QUORIN_DATADIR_FROM_BINDIR "../share/quorin"
 #endif
 
 namespace quorin {
@@ -110,8 +112,23 @@ std::vector<std::string> DataSearchDirs(Platform& pf) {
     if (j == path.size()) break;
     i = j + 1;
   }
-  dirs.push_back(QUORIN_DATADIR);
+  dirs.push_back(InstalledDataDir());
   return dirs;
+}
+
+std::string InstalledDataDir() {
+  // The program does not move while it runs: find its place once.
+  static const std::string dir = [] {
+    const std::string relative = QUORIN_DATADIR_FROM_BINDIR;
+    if (!relative.empty() && relative[0] == '/') return relative;
+    char buf[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return relative;
+    std::string exe(buf, static_cast<size_t>(n));
+    const size_t slash = exe.rfind('/');
+    return (slash == std::string::npos ? std::string(".") : exe.substr(0, slash)) + "/" + relative;
+  }();
+  return dir;
 }
 
 static std::string Absolute(const std::string& p) {

@@ -25,6 +25,10 @@ std::string ResolveDataFile(Platform& pf, const std::string& name);
 // The directories searched after the name itself: PATH entries, then the data directory.
 std::vector<std::string> DataSearchDirs(Platform& pf);
 
+// The installed data directory: the data directory's place relative to the program's own
+// directory (as installed), so that an install moved elsewhere still finds its data.
+std::string InstalledDataDir();
+
 // Forks and runs a program with no arguments, waiting for it. Returns 0, or 8 when the
 // system lacked memory to start it, or 2 for any other start failure.
 int RunProgramAndWait(const std::string& program);

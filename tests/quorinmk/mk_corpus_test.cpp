@@ -86,7 +86,7 @@ std::vector<std::string> ModuleVerses(sword::SWModule* mod) {
   return verses;
 }
 
-TEST(Corpus, DefaultKingJamesDataSetMatchesTheModule) {
+TEST(Corpus, KingJamesDataSetMatchesTheModule) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "libsword allocates so much per verse that this takes minutes under the "
                   "sanitizers; the ordinary build runs it";
@@ -101,7 +101,7 @@ TEST(Corpus, DefaultKingJamesDataSetMatchesTheModule) {
     WriteFile(data / t, ReadFile(std::string(QUORIN_SOURCE_DIR) + "/data/" + t));
   const std::string out = work / "kjv";
   auto started = std::chrono::steady_clock::now();
-  RunResult built = RunQuorinmk({"-o", out, "--data", data.path()});
+  RunResult built = RunQuorinmk({"--module", "KJV", "-o", out, "--data", data.path()});
   double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   ASSERT_EQ(built.status, 0) << built.err;
@@ -139,6 +139,37 @@ TEST(Corpus, DefaultKingJamesDataSetMatchesTheModule) {
   }
   EXPECT_NE(rows[28363].text.find("Written to the Romans from Corinthus"), std::string::npos)
       << "an epistle's subscription stays in its last verse";
+}
+
+TEST(Corpus, DefaultTextIsTheFrenchSegondWithAnEmptyNotesPair) {
+  // The compressed copy kept with the sources, which quorinmk reads when given no text.
+  const std::string source = std::string(QUORIN_SOURCE_DIR) + "/data";
+  TempDir data, work;
+  for (const char* t : {"books-fr.txt", "books-en.txt", "fr-lsg1910.tsv.gz"})
+    WriteFile(data / t, ReadFile(source + "/" + t));
+  const std::string out = work / "lsg";
+  RunResult built = RunQuorinmk({"-o", out, "--data", data.path()});
+  ASSERT_EQ(built.status, 0) << built.err;
+
+  DecodedSet d = DecodeDataSet(out);
+  ASSERT_EQ(d.problem, "");
+  EXPECT_EQ(d.books, 66);
+  EXPECT_EQ(d.chapters, 1189);
+  EXPECT_EQ(d.verses, 31170);
+  EXPECT_EQ(d.verse_list[0].book, "GEN");
+  EXPECT_EQ(d.verse_list.back().book, "APO");
+  // No notes in the source: an empty pair all the same, so that slot 1 opens.
+  EXPECT_EQ(ReadFile(out + "/QUORIN.NOT"), "");
+  EXPECT_EQ(NotedVerses(ReadFile(out + "/QUORIN.TAB")), 0);
+  EXPECT_EQ(ReadFile(out + "/QUORIN.TAB").size(), 4u * (31170 + 2));
+
+  // The compressed copy holds the corpus as it is, when the corpus is at hand.
+  const std::string corpus = CorpusPath();
+  if (Exists(corpus)) {
+    RunResult plain = RunQuorinmk({"--tsv", corpus, "-o", work / "plain", "--data", data.path()});
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    EXPECT_EQ(ReadFile(work / "plain/QUORIN.COD"), ReadFile(out + "/QUORIN.COD"));
+  }
 }
 
 TEST(Corpus, FrenchSegondBuildsAndExportsBackTheSameWords) {

@@ -457,7 +457,7 @@ bool BuildDataSet(const std::vector<Verse>& verses, const BuildOptions& options,
       {"QUORIN.VER", &ver}, {"QUORIN.DIC", &dic}, {"QUORIN.COD", &cod}};
   std::string not_text, tab;
   std::vector<std::string> stale;
-  if (!notes.empty()) {
+  if (!notes.empty() || options.notes_pair_always) {
     WriteNotesPair(notes, static_cast<int>(verses.size()), &not_text, &tab);
     outputs.push_back({"QUORIN.NOT", &not_text});
     outputs.push_back({"QUORIN.TAB", &tab});

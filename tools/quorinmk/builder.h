@@ -57,12 +57,16 @@ struct VerseId {
   auto operator<=>(const VerseId&) const = default;
 };
 
+inline constexpr const char* kBuilderVersion = "2.1";
+
 struct BuildOptions {
   // Abbreviation of book 1, 2, ... (UTF-8, 1 to 3 characters each, no two alike).
   std::vector<std::string> books;
   // Supplied notes of slot 1, UTF-8; "\n" separates notes of one verse. Empty: no
-  // QUORIN.NOT/.TAB are written (and stale ones in the output directory are removed).
+  // QUORIN.NOT/.TAB are written (and stale ones in the output directory are removed),
+  // unless notes_pair_always asks for an empty pair.
   std::map<VerseId, std::string> notes;
+  bool notes_pair_always = false;
   // When non-empty: messages.txt, help.txt and title.txt there are compiled into
   // QUORIN.MES, QUORIN.HLP and QUORIN.SCR; a missing source is skipped with a warning.
   std::string interface_dir;

@@ -20,32 +20,39 @@ namespace fs = std::filesystem;
 using quorin::mk::BuildOptions;
 using quorin::mk::BuildReport;
 
-constexpr const char* kDefaultModule = "KJV";
+constexpr const char* kDefaultText = "fr-lsg1910.tsv.gz";
 constexpr const char* kStampName = ".quorinmk-stamp";
 
 const char* const kUsage =
     R"(usage: quorinmk [-o DIR] [--module NAME | --tsv FILE] [--books fr|en|FILE]
                 [--data DIR] [--force] [--quiet]
        quorinmk --export FILE [-o DIR] [--books fr|en|FILE]
+       quorinmk --help | --version
 
 Builds the data files of the quorin reader into DIR (default: the current directory):
 QUORIN.VER, QUORIN.DIC, QUORIN.COD; QUORIN.NOT and QUORIN.TAB (the supplied notes of
-slot 1) from the module's footnotes; QUORIN.MES, QUORIN.HLP, QUORIN.SCR from the
-sources messages.txt, help.txt and title.txt of the data directory.
+slot 1: the module's footnotes, or none); QUORIN.MES, QUORIN.HLP, QUORIN.SCR from the
+sources messages.txt, help.txt and title.txt of the data directory. Without --module
+or --tsv it builds the default text, the French Bible of Louis Segond (1910), from
+fr-lsg1910.tsv.gz in the data directory.
 
   -o, --output DIR   the data directory to build (created when missing)
   --module NAME      read the installed SWORD module NAME, or the one abbreviated NAME
-                     (default: KJV, the King James Version of sword-text-kjv)
+                     (the King James Version of sword-text-kjv: --module KJV)
   --tsv FILE         read FILE: one verse a line, book<TAB>chapter<TAB>verse<TAB>text,
-                     UTF-8; book is the number of the book in the abbreviation table
+                     UTF-8, plain or gzip-compressed; book is the number of the book in
+                     the abbreviation table
   --books fr|en|FILE book abbreviations, one a line, book 1 first (default: fr for a
                      TSV file, en for a module)
-  --data DIR         where books-fr.txt, books-en.txt and the interface sources are
-                     (default: the source tree's data/, else the installed copy)
+  --data DIR         where books-fr.txt, books-en.txt, the default text and the
+                     interface sources are (default: the installed copy beside
+                     quorinmk, else the source tree's data/)
   --force            build even when DIR is up to date
   -q, --quiet        no progress and no report, only warnings and errors
   --export FILE      write the data set of DIR to FILE as TSV, verses spaced the way
                      the reader shows them, the paragraph marker # as ¶
+  -h, --help         this text
+  --version          the version of quorinmk
 
 A build that succeeded leaves the stamp DIR/.quorinmk-stamp; when the inputs (the
 source, the book table, the interface sources and quorinmk itself) have not changed
@@ -241,8 +248,9 @@ int Build(const Args& a, const std::string& data_dir) {
   const auto started = std::chrono::steady_clock::now();
   ProgressLine progress;
   progress.quiet = a.quiet;
-  const bool from_tsv = !a.tsv.empty();
-  const std::string module = a.module.empty() ? kDefaultModule : a.module;
+  const bool from_tsv = a.module.empty();
+  const std::string tsv = !a.tsv.empty() ? a.tsv : (fs::path(data_dir) / kDefaultText).string();
+  const std::string& module = a.module;
   const std::string books_choice = !a.books.empty() ? a.books : from_tsv ? "fr" : "en";
   const std::string books_path = quorin::mk::BookTablePath(books_choice, data_dir);
 
@@ -251,7 +259,7 @@ int Build(const Args& a, const std::string& data_dir) {
   std::error_code ec;
   inputs += FileIdentity(fs::read_symlink("/proc/self/exe", ec).string());
   if (from_tsv) {
-    inputs += "tsv " + FileIdentity(a.tsv);
+    inputs += "tsv " + FileIdentity(tsv);
   } else {
     std::string print = quorin::mk::SwordModuleFingerprint(module);
     inputs += "module " + module + "\n" + (print.empty() ? "absent\n" : print);
@@ -279,18 +287,19 @@ int Build(const Args& a, const std::string& data_dir) {
               << ": QUORIN.MES, QUORIN.HLP, QUORIN.SCR not written\n";
   }
   options.progress = [&](const std::string& line) { progress.Phase(line); };
+  options.notes_pair_always = true;  // the reader's notes menu needs a slot-1 pair
 
   std::vector<quorin::mk::Verse> verses;
   quorin::mk::ModuleText text;
   std::string source;
   if (from_tsv) {
-    progress.Phase("reading " + a.tsv);
-    if (!quorin::mk::ReadTsvFile(a.tsv, &verses, &error)) {
+    progress.Phase("reading " + tsv);
+    if (!quorin::mk::ReadTsvFile(tsv, &verses, &error)) {
       std::cerr << "quorinmk: " << error << "\n";
       return 1;
     }
-    options.source_label = a.tsv;
-    source = a.tsv;
+    options.source_label = tsv;
+    source = tsv;
   } else {
     progress.Phase("reading the SWORD module " + module);
     if (!quorin::mk::ReadSwordModule(module, &text, &error, [&](int done, int total) {
@@ -335,6 +344,9 @@ int main(int argc, char** argv) {
     bool ok = true;
     if (arg == "-h" || arg == "--help") {
       std::cout << kUsage;
+      return 0;
+    } else if (arg == "--version") {
+      std::cout << "quorinmk " << quorin::mk::kBuilderVersion << "\n";
       return 0;
     } else if (arg == "-o" || arg == "--output") {
       ok = value(&a.out_dir);

@@ -1,15 +1,15 @@
 // Data builder: the plain sources — TSV verse files and book abbreviation tables.
+#include <zlib.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "platform/host_files.h"
 #include "tools/quorinmk/builder.h"
 
 #ifndef QUORINMK_SOURCE_DATA_DIR
 #define QUORINMK_SOURCE_DATA_DIR ""
-#endif
-#ifndef QUORINMK_INSTALLED_DATA_DIR
-#define QUORINMK_INSTALLED_DATA_DIR ""
 #endif
 
 namespace quorin::mk {
@@ -52,11 +52,49 @@ bool ParseNumber(std::string_view field, int* value) {
   return true;
 }
 
+// The text of a gzip file (every member of it, as gzip -d gives them).
+bool Inflate(const std::string& packed, const std::string& path, std::string* bytes,
+             std::string* error) {
+  z_stream z{};
+  if (inflateInit2(&z, 15 + 32) != Z_OK) {
+    *error = "cannot unpack " + path;
+    return false;
+  }
+  bytes->clear();
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
+  z.avail_in = static_cast<uInt>(packed.size());
+  char buf[1 << 16];
+  int rc = Z_OK;
+  while (true) {
+    z.next_out = reinterpret_cast<Bytef*>(buf);
+    z.avail_out = sizeof buf;
+    rc = inflate(&z, Z_NO_FLUSH);
+    bytes->append(buf, sizeof buf - z.avail_out);
+    if (rc == Z_STREAM_END) {
+      if (z.avail_in == 0) break;
+      inflateReset(&z);  // a further member follows
+      continue;
+    }
+    if (rc != Z_OK) break;
+  }
+  inflateEnd(&z);
+  if (rc != Z_STREAM_END) {
+    *error = path + ": damaged or cut short compressed text";
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool ReadTsvFile(const std::string& path, std::vector<Verse>* verses, std::string* error) {
   std::string bytes;
   if (!ReadWholeFile(path, &bytes, error)) return false;
+  if (bytes.size() >= 2 && static_cast<uint8_t>(bytes[0]) == 0x1F &&
+      static_cast<uint8_t>(bytes[1]) == 0x8B) {
+    std::string packed = std::move(bytes);
+    if (!Inflate(packed, path, &bytes, error)) return false;
+  }
   return ParseTsvText(bytes, path, verses, error);
 }
 
@@ -105,14 +143,18 @@ std::string SourceTreeDataDir() {
   return QUORINMK_SOURCE_DATA_DIR;
 }
 std::string InstalledDataDir() {
-  return QUORINMK_INSTALLED_DATA_DIR;
+  return quorin::InstalledDataDir() + "/src-data";
 }
 
 std::string DefaultDataDir() {
+  // An installed builder takes the sources installed beside it, wherever the tree was
+  // moved; the one in the build tree takes the source tree's.
   std::error_code ec;
+  std::string installed = InstalledDataDir();
+  if (std::filesystem::is_directory(installed, ec)) return installed;
   std::string tree = SourceTreeDataDir();
   if (!tree.empty() && std::filesystem::is_directory(tree, ec)) return tree;
-  return InstalledDataDir();
+  return installed;
 }
 
 std::string BookTablePath(const std::string& name_or_path, const std::string& data_dir) {

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# quorin on a real terminal under tmux, on the default data set (built here by quorinmk):
+# quorin on a real terminal under tmux, on the King James Version (built here by quorinmk):
 # it starts on GEN 1:1, moves with Right, Down, PgDn and "+", goes to John 3:16 by its
 # reference, quits with Q and the yes answer, and leaves the closing line on the terminal.
 # Usage: quorin_reading_e2e.sh QUORIN QUORINMK. Exits 77 (skipped) without tmux or module.
@@ -12,7 +12,7 @@ source "$(dirname "$0")/tmux_lib.sh"
 # A data set built beforehand saves the minute that a sanitized builder takes over it.
 if [ -n "${QUORIN_TEST_DATA:-}" ] && [ -f "$QUORIN_TEST_DATA/QUORIN.COD" ]; then
   cp -r "$QUORIN_TEST_DATA"/. "$work"
-elif ! "$quorinmk" -o "$work" >"$work.log" 2>&1; then
+elif ! "$quorinmk" --module KJV -o "$work" >"$work.log" 2>&1; then
   if grep -qi "module" "$work.log"; then echo "no SWORD module: skipped"; rm -f "$work.log"; exit 77; fi
   cat "$work.log"; rm -f "$work.log"; exit 1
 fi

@@ -2,7 +2,7 @@
 // plainest display of the same verses: each one decoded plainly and written on the page,
 // one under the other.
 //
-// Build the data set first:   quorinmk -o <build>/data-kjv
+// Build the data set first:   quorinmk --module KJV -o <build>/data-kjv (the build makes it)
 // or point QUORIN_BENCH_DATA at any data directory.
 #include <unistd.h>
 

@@ -2,7 +2,7 @@
 // the whole dictionary in memory, with most words in QUORIN.TMP, and with the coded text
 // read from the file as paging reads it, each against a plain decode of every verse.
 //
-// Build the data set first:   quorinmk -o <build>/data-kjv
+// Build the data set first:   quorinmk --module KJV -o <build>/data-kjv (the build makes it)
 // or point QUORIN_BENCH_DATA at any data directory.
 #include <unistd.h>
 

@@ -9,7 +9,7 @@
 //     against grep -c run directly over the plain-text export, as a process.
 // Prints "row" lines (see interleave.h) and a readable summary on stderr.
 //
-// Build the data set first:   quorinmk -o <build>/data-kjv
+// Build the data set first:   quorinmk --module KJV -o <build>/data-kjv (the build makes it)
 // or point QUORIN_BENCH_DATA at any data directory.
 #include <fcntl.h>
 #include <spawn.h>

@@ -3,7 +3,7 @@
 // line, timed the same way by the same harness, run pair by pair. Each run reads the
 // terminal's output until the line's text arrives, then ends the program.
 //
-// Build the data set first:   quorinmk -o <build>/data-kjv
+// Build the data set first:   quorinmk --module KJV -o <build>/data-kjv (the build makes it)
 // or point QUORIN_BENCH_DATA at any data directory.
 #include <poll.h>
 #include <pty.h>

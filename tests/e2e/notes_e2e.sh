@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# quorin's notes on a real terminal under tmux, on the default data set: a verse with a
+# quorin's notes on a real terminal under tmux, on the King James Version: a verse with a
 # supplied note shows " °", "°" opens its note, and the key that closes the note is carried
 # out; a personal note written through the notes menu shows " *" and is found again by
 # the notes search after a restart.
@@ -12,7 +12,7 @@ source "$(dirname "$0")/tmux_lib.sh"
 
 if [ -n "${QUORIN_TEST_DATA:-}" ] && [ -f "$QUORIN_TEST_DATA/QUORIN.COD" ]; then
   cp -r "$QUORIN_TEST_DATA"/. "$work"
-elif ! "$quorinmk" -o "$work" >"$work.log" 2>&1; then
+elif ! "$quorinmk" --module KJV -o "$work" >"$work.log" 2>&1; then
   if grep -qi "module" "$work.log"; then echo "no SWORD module: skipped"; rm -f "$work.log"; exit 77; fi
   cat "$work.log"; rm -f "$work.log"; exit 1
 fi

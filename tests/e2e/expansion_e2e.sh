@@ -10,7 +10,7 @@ source "$(dirname "$0")/tmux_lib.sh"
 
 if [ -n "${QUORIN_TEST_DATA:-}" ] && [ -f "$QUORIN_TEST_DATA/QUORIN.COD" ]; then
   cp -r "$QUORIN_TEST_DATA"/. "$work"
-elif ! "$quorinmk" -o "$work" >"$work.log" 2>&1; then
+elif ! "$quorinmk" --module KJV -o "$work" >"$work.log" 2>&1; then
   if grep -qi "module" "$work.log"; then echo "no SWORD module: skipped"; rm -f "$work.log"; exit 77; fi
   cat "$work.log"; rm -f "$work.log"; exit 1
 fi

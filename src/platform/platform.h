@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
 
@@ -48,8 +49,10 @@ class Platform {
   virtual bool KeyPressed() = 0;
   virtual uint8_t ReadKey() = 0;
 
-  // Blocks until some input may have arrived (a key, a button change) or a short
-  // while has passed. Loops that wait without a time limit call it on every turn.
+  // Blocks until some input may have arrived (a key, a button change) or something the
+  // platform keeps falls due (the Esc delay, a held button, a waiting print job); with
+  // nothing due it sleeps until input comes. Loops that wait without a time limit call it
+  // on every turn.
   virtual void WaitInput() = 0;
 
   // Mouse: reset reports whether a mouse is there.
@@ -62,9 +65,11 @@ class Platform {
   virtual uint32_t Ticks() = 0;
   virtual void Delay(int ms) = 0;
 
-  // Speaker.
+  // Speaker. KeepsTime: whether a tone lasts until the silence (a real speaker), or is only
+  // a bell rung when it starts, so that waiting out a tune would only hold the program.
   virtual void Tone(int hz) = 0;
   virtual void Silence() = 0;
+  virtual bool TonesKeepTime() { return true; }
 
   // Printer: readiness, one byte out (false on a write error), end of a print job.
   virtual bool PrinterReady() = 0;
@@ -91,11 +96,30 @@ class Platform {
   TextPage page_;
 };
 
+struct Note {
+  int hz;
+  int ms;
+};
+
+// Plays the notes in turn, then silence. Where tones are only a bell, the bell rings once
+// and nothing waits.
+inline void PlayNotes(Platform& pf, std::initializer_list<Note> notes) {
+  if (notes.size() == 0) return;
+  if (!pf.TonesKeepTime()) {
+    pf.Tone(notes.begin()->hz);
+    pf.Silence();
+    return;
+  }
+  for (const Note& n : notes) {
+    pf.Tone(n.hz);
+    pf.Delay(n.ms);
+  }
+  pf.Silence();
+}
+
 // The short beep of the whole system: 880 Hz for 40 ms, then silence.
 inline void Beep(Platform& pf) {
-  pf.Tone(880);
-  pf.Delay(40);
-  pf.Silence();
+  PlayNotes(pf, {{880, 40}});
 }
 
 }  // namespace quorin

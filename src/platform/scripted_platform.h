@@ -41,6 +41,7 @@ class ScriptedPlatform : public Platform {
 
   void Tone(int hz) override { tones.push_back({now_ms_, hz}); }
   void Silence() override { tones.push_back({now_ms_, 0}); }
+  bool TonesKeepTime() override { return speaker; }
 
   bool PrinterReady() override;
   bool PrinterWrite(uint8_t byte) override;
@@ -67,6 +68,8 @@ class ScriptedPlatform : public Platform {
   bool mouse_installed = true;
   std::map<std::string, std::string> env;
   std::vector<ToneEvent> tones;
+  // A real speaker (tones keep their timing); off, tones are a terminal's bell.
+  bool speaker = true;
   // Printer: ready from this virtual time on (never when negative); bytes of the open job
   // and of the finished jobs; a write fails once printer_fail_after bytes were taken.
   int64_t printer_ready_from_ms = 0;

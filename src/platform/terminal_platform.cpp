@@ -45,8 +45,7 @@ constexpr int kFatalCount = sizeof(kFatalSignals) / sizeof(kFatalSignals[0]);
 // Signals whose handlers curses installs and the end must put back as they were.
 constexpr int kCursesSignals[] = {SIGWINCH, SIGTSTP};
 
-constexpr int kWaitInputMs = 20;     // one turn of a waiting loop
-constexpr int kIdleCheckMs = 250;    // a blocked key read still notices a resize this often
+constexpr int kHeldButtonMs = 20;    // a waiting loop's turn while a mouse button is held
 constexpr int kKeyPollMs = 4;        // KeyPressed reads the terminal at most this often
 constexpr int kPresentEveryMs = 30;  // and draws at most this often
 constexpr int kMouseHoldMs = 50;     // a button change stays visible at least this long
@@ -223,6 +222,8 @@ struct TerminalPlatform::State {
 
   bool console = false;
   bool sounding = false;
+  // PrinterReady said no since the last wait: the wait must come back to ask again.
+  bool printer_waiting = false;
 
   SpoolerPrinter printer;
 
@@ -348,10 +349,12 @@ void TerminalPlatform::Close() {
   s.screen = nullptr;
 }
 
+// Reads what the terminal has sent, waiting up to timeout_ms for it (-1: until it comes; a
+// signal such as a resize ends the wait too).
 void TerminalPlatform::State::Pump(int timeout_ms) {
   if (input_lost) return;
   struct pollfd p = {in_fd, POLLIN, 0};
-  int r = ::poll(&p, 1, timeout_ms < 0 ? 0 : timeout_ms);
+  int r = ::poll(&p, 1, timeout_ms < 0 ? -1 : timeout_ms);
   last_poll_ms = NowMs();
   if (r <= 0) return;  // nothing, or a signal (a resize) woke us
   uint8_t buf[512];
@@ -473,10 +476,9 @@ uint8_t TerminalPlatform::ReadKey() {
     s.decoder.Timeout(now);
     if (s.decoder.HasKey()) return s.decoder.NextKey();
     s.InputLostCheck();
-    int64_t wait = kIdleCheckMs;
-    int64_t deadline = s.decoder.Deadline();
-    if (deadline >= 0) wait = std::min<int64_t>(wait, std::max<int64_t>(deadline - now, 0));
-    s.Pump(static_cast<int>(wait));
+    // Asleep until a byte comes, or until a lone Esc has waited long enough.
+    const int64_t deadline = s.decoder.Deadline();
+    s.Pump(deadline >= 0 ? static_cast<int>(std::max<int64_t>(deadline - now, 0)) : -1);
     Present();
   }
 }
@@ -488,12 +490,19 @@ void TerminalPlatform::WaitInput() {
   s.decoder.Timeout(now);
   if (s.decoder.HasKey()) return;
   s.InputLostCheck();
-  int64_t wait = kWaitInputMs;
-  if (s.decoder.HasMouse())
-    wait = std::min<int64_t>(wait, std::max<int64_t>(s.mouse_changed_ms + kMouseHoldMs - now, 0));
-  int64_t deadline = s.decoder.Deadline();
-  if (deadline >= 0) wait = std::min<int64_t>(wait, std::max<int64_t>(deadline - now, 0));
-  if (wait > 0) s.Pump(static_cast<int>(wait));
+  // Asleep until input comes, unless something falls due first: -1 is no limit.
+  int64_t wait = -1;
+  auto until = [&](int64_t ms) {
+    ms = std::max<int64_t>(ms, 0);
+    wait = wait < 0 ? ms : std::min(wait, ms);
+  };
+  if (s.decoder.HasMouse()) until(s.mouse_changed_ms + kMouseHoldMs - now);
+  if (s.mouse.buttons != 0) until(kHeldButtonMs);
+  if (s.printer_waiting) until(kPrinterWaitMs);
+  const int64_t deadline = s.decoder.Deadline();
+  if (deadline >= 0) until(deadline - now);
+  s.printer_waiting = false;
+  if (wait != 0) s.Pump(static_cast<int>(wait));
   s.decoder.Timeout(NowMs());
 }
 
@@ -551,6 +560,10 @@ void TerminalPlatform::Tone(int hz) {
   s.sounding = true;
 }
 
+bool TerminalPlatform::TonesKeepTime() {
+  return s_->console;
+}
+
 void TerminalPlatform::Silence() {
   State& s = *s_;
   if (s.console) ::ioctl(s.out_fd, KIOCSOUND, 0);
@@ -560,8 +573,10 @@ void TerminalPlatform::Silence() {
 bool TerminalPlatform::PrinterReady() {
   State& s = *s_;
   if (s.printer.Ready(NowMs())) return true;
-  // Asked in a loop while a job waits; pause so that loop does not spin.
+  // Asked in a loop while a job waits; pause so that loop does not spin, and have the
+  // loop's next wait come back to ask again.
   s.Pump(kPrinterWaitMs);
+  s.printer_waiting = true;
   return false;
 }
 

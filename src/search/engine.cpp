@@ -48,13 +48,7 @@ void AdvanceVerse(Reader& r) {
 
 void PlayTune(Reader& r, int outer_hz, int inner_hz) {
   if (!r.scr.sound_enabled) return;
-  r.pf.Tone(outer_hz);
-  r.pf.Delay(100);
-  r.pf.Tone(inner_hz);
-  r.pf.Delay(200);
-  r.pf.Tone(outer_hz);
-  r.pf.Delay(100);
-  r.pf.Silence();
+  PlayNotes(r.pf, {{outer_hz, 100}, {inner_hz, 200}, {outer_hz, 100}});
 }
 void PlayFoundTune(Reader& r) {
   PlayTune(r, 220, 440);

@@ -46,6 +46,29 @@ TEST(SearchSession, F5ShowsTheFirstVerseFoundWithTheCountsAndTheFoundTune) {
   EXPECT_EQ(s.ToneTail(4), kFoundTune);
 }
 
+TEST(SearchSession, TheFoundTuneKeepsItsTimeOnASpeakerAndIsOneBellOnATerminal) {
+  for (const bool speaker : {true, false}) {
+    SearchRun s(Genesis());
+    s.pf.speaker = speaker;
+    s.Run(Expression("/lumière/") + "<F5>");
+    EXPECT_EQ(s.Row(4), "GEN  1:  3  Dieu dit : Que la lumière soit ! Et la lumière fut.");
+    const auto& t = s.pf.tones;
+    ASSERT_GE(t.size(), 2u);
+    if (speaker) {
+      ASSERT_GE(t.size(), 4u);
+      const auto* tune = &t[t.size() - 4];
+      EXPECT_EQ(s.ToneTail(4), kFoundTune);
+      EXPECT_EQ(tune[1].at_ms - tune[0].at_ms, 100);
+      EXPECT_EQ(tune[3].at_ms - tune[0].at_ms, 400);
+    } else {
+      // One bell when the tune starts, and the reader is not held for the tune's length.
+      EXPECT_EQ(s.ToneTail(2), (std::vector<int>{220, 0}));
+      EXPECT_EQ(t[t.size() - 1].at_ms, t[t.size() - 2].at_ms);
+      EXPECT_EQ(s.ToneCount(440), 0);
+    }
+  }
+}
+
 TEST(SearchSession, F6GoesOnAfterTheVerseFoundUntilTheEndReport) {
   SearchRun s(Genesis());
   s.Run(Expression("CPTE /lumière/") + "<F5>" + kPause + "<F6>" + kPause + "<F6>" + kPause +

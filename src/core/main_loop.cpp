@@ -6,6 +6,7 @@
 #include <string>
 #include <system_error>
 
+#include "context/menu.h"
 #include "core/options.h"
 #include "core/reader.h"
 #include "lists/reference_list.h"
@@ -26,8 +27,6 @@ namespace {
 
 // The verse window's height, which is also the 0-based screen row of its last row.
 constexpr int kWindowHeight = 22;
-constexpr uint8_t kEsc = 27;
-constexpr uint8_t kNoteMarker1 = 248;  // °
 constexpr int kShellOutOfMemory = 8;
 
 Position& Pos(Reader& r) {
@@ -165,30 +164,6 @@ void SearchTo(Reader& r) {
   SearchMenu(r);
 }
 
-struct ExtendedCommand {
-  uint8_t scan;
-  void (*run)(Reader&);
-};
-
-const ExtendedCommand kExtendedKeys[] = {
-    {59, Help},                                  // F1
-    {60, AddCurrentReference},                   // F2
-    {63, [](Reader& r) { RunSearch(r, 'R'); }},  // F5
-    {64, [](Reader& r) { RunSearch(r, 'A'); }},  // F6
-    {65, SearchFrom},                            // F7
-    {66, SearchTo},                              // F8
-    {67, [](Reader& r) { RunSearch(r, 'L'); }},  // F9
-    {68, [](Reader& r) { RunSearch(r, 'C'); }},  // F10
-    {71, FirstVerse},                            // Home
-    {72, PreviousChapter},                       // Up
-    {73, PreviousPage},                          // PgUp
-    {75, PreviousVerse},                         // Left
-    {77, NextVerse},                             // Right
-    {79, LastVerse},                             // End
-    {80, NextChapter},                           // Down
-    {81, NextPage},                              // PgDn
-};
-
 void GoToReference(Reader& r) {
   std::string ref = AskReference(r, r.scripture.last_entered_reference);
   if (!ref.empty()) ShowAsPageTop(r);
@@ -211,29 +186,42 @@ void NoteOfSlot1(Reader& r) {
 }
 
 void NoteOfSlot2(Reader& r) {
-  if (HasNote(r, 2, r.scripture.pos.v)) ShowVerseNote(r, '*', false);
+  if (HasNote(r, 2, r.scripture.pos.v)) ShowVerseNote(r, kNoteMarker2, false);
 }
 
-struct LetterCommand {
-  uint8_t letter;
-  void (*run)(Reader&);
+// Every command goes back to the loop, which hands over what it printed.
+const MenuCommand kMainCommands[] = {
+    {0, kF2, AddCurrentReference, false},
+    {0, kF5, [](Reader& r) { RunSearch(r, 'R'); }, false},
+    {0, kF6, [](Reader& r) { RunSearch(r, 'A'); }, false},
+    {0, kF7, SearchFrom, false},
+    {0, kF8, SearchTo, false},
+    {0, kF9, [](Reader& r) { RunSearch(r, 'L'); }, false},
+    {0, kF10, [](Reader& r) { RunSearch(r, 'C'); }, false},
+    {0, kHome, FirstVerse, false},
+    {0, kUp, PreviousChapter, false},
+    {0, kPgUp, PreviousPage, false},
+    {0, kLeft, PreviousVerse, false},
+    {0, kRight, NextVerse, false},
+    {0, kEnd, LastVerse, false},
+    {0, kDown, NextChapter, false},
+    {0, kPgDn, NextPage, false},
+    {'+', 0, NextBook, false},
+    {'-', 0, PreviousBook, false},
+    {'V', 0, GoToReference, false},
+    {'A', 0, Help, false},
+    {'I', 0, ListMenu, false},
+    {'R', 0, SearchMenu, false},
+    {'P', 0, PrintCurrentVerse, false},
+    {'E', 0, ClearVerseWindow, false},
+    {'N', 0, Notes, false},
+    {kNoteMarker1, 0, NoteOfSlot1, false},
+    {kNoteMarker2, 0, NoteOfSlot2, false},
+    {'O', 0, OptionsMenu, false},
 };
 
-const LetterCommand kCommandLetters[] = {
-    {'+', NextBook},
-    {'-', PreviousBook},
-    {'V', GoToReference},
-    {'A', Help},
-    {'I', ListMenu},
-    {'R', SearchMenu},
-    {'P', PrintCurrentVerse},
-    {'E', ClearVerseWindow},
-    {'N', Notes},
-    {kNoteMarker1, NoteOfSlot1},
-    {'*', NoteOfSlot2},
-    {'O', OptionsMenu},
-    {'$', DiagnosticMenu},
-};
+// The main commands: F1 and "$" as in every menu, the quit question left to the loop.
+const Menu kMainMenu = {'0', "MMPT", "MMPF", 'G', kMainCommands, nullptr};
 
 // The command interpreter over a cleared white-on-black screen; the screen and the
 // current directory come back as they were.
@@ -277,23 +265,11 @@ uint8_t QuitQuestion(Reader& r, uint8_t key) {
 
 void MainCommandLoop(Reader& r) {
   for (;;) {
-    r.scr.pending_extended = false;
-    r.scr.pending_scan = 0;
-    uint8_t key = WaitKeyOrClick(r.scr, '0', false);
-    key = TranslateKey(key, r.Msg("MMPT"), r.Msg("MMPF"));
-    if (key == 0) {
-      uint8_t scan = r.scr.pending_extended ? r.scr.pending_scan : r.pf.ReadKey();
-      for (const ExtendedCommand& cmd : kExtendedKeys)
-        if (cmd.scan == scan) cmd.run(r);
-    } else if (key == kEsc || key == 'Q') {
-      key = QuitQuestion(r, key);
-    } else {
-      for (const LetterCommand& cmd : kCommandLetters)
-        if (cmd.letter == key) cmd.run(r);
-    }
+    Key key = RunMenu(r, kMainMenu);
+    if (key.Is(kEsc) || key.Is('Q')) key = Key::Char(QuitQuestion(r, key.ch));
     // A print job is handed over when the command that printed ends.
     r.pf.PrinterEndJob();
-    if (key == kEsc || key == 'Q') return;
+    if (key.Is(kEsc) || key.Is('Q')) return;
   }
 }
 

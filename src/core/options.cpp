@@ -5,19 +5,17 @@
 #include <cstdint>
 #include <string>
 
+#include "context/menu.h"
 #include "core/frame.h"
 #include "core/reader.h"
 #include "notes/notes_menu.h"
 #include "notes/reference_expansion.h"
 #include "screen/areas.h"
-#include "screen/help.h"
-#include "screen/hotkeys.h"
 
 namespace quorin {
 namespace {
 
 constexpr int kMenuRows = 2, kMenuColumns = 65;
-constexpr uint8_t kF1 = 59;
 // The letter must follow "$" within this pause, or be waiting already.
 constexpr int kLetterPauseMs = 120;
 
@@ -45,31 +43,21 @@ void SwitchAuthorMode(Reader& r) {
   if (r.core.author_mode) Beep(r.pf);
 }
 
+void DrawOptionsMenu(Reader& r) {
+  OpenWindow(r.scr, kMenuRows, kMenuColumns, 0, r.Msg("M90"));
+  r.page().Write(r.Msg("M89"));
+}
+
+const MenuCommand kOptionsCommands[] = {
+    {'S', 0, [](Reader& r) { r.scr.sound_enabled = !r.scr.sound_enabled; }, false},
+};
+
+const Menu kOptionsMenu = {'O', "MMOT", "MMOF", 'O', kOptionsCommands, DrawOptionsMenu};
+
 }  // namespace
 
 void OptionsMenu(Reader& r) {
-  for (;;) {
-    OpenWindow(r.scr, kMenuRows, kMenuColumns, 0, r.Msg("M90"));
-    r.page().Write(r.Msg("M89"));
-    r.scr.pending_extended = false;
-    r.scr.pending_scan = 0;
-    const uint8_t key = WaitKeyOrClick(r.scr, 'O', true);
-    CloseWindow(r.scr);
-    const uint8_t command = TranslateKey(key, r.Msg("MMOT"), r.Msg("MMOF"));
-    if (command == 'S') {
-      r.scr.sound_enabled = !r.scr.sound_enabled;
-    } else if (command == '$') {
-      DiagnosticMenu(r);
-    } else if (command == 0) {
-      const uint8_t scan = r.scr.pending_extended ? r.scr.pending_scan : r.pf.ReadKey();
-      r.scr.pending_extended = false;
-      if (scan == kF1) {
-        ShowHelp(r.scr, 'O', r.config.help_file);
-        continue;
-      }
-    }
-    return;
-  }
+  RunMenu(r, kOptionsMenu);
 }
 
 void DiagnosticMenu(Reader& r) {

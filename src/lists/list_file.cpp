@@ -14,6 +14,7 @@
 #include "lists/list_file.h"
 #include "lists/reference_list.h"
 #include "platform/host_files.h"
+#include "platform/keys.h"
 #include "platform/safe_file.h"
 #include "platform/text_file.h"
 #include "screen/areas.h"
@@ -24,8 +25,6 @@
 namespace quorin {
 namespace {
 
-constexpr uint8_t kEnter = 13;
-constexpr uint8_t kEsc = 27;
 constexpr const char* kCopyName = "tmp.$$$";
 constexpr size_t kMaxLine = 255;
 

@@ -5,19 +5,18 @@
 #include <string>
 #include <system_error>
 
+#include "context/menu.h"
 #include "core/reader.h"
 #include "lists/list_file.h"
 #include "lists/reference_list.h"
 #include "platform/host_files.h"
+#include "platform/keys.h"
 #include "screen/areas.h"
-#include "screen/help.h"
 #include "screen/hotkeys.h"
 
 namespace quorin {
 namespace {
 
-constexpr uint8_t kEsc = 27;
-constexpr uint8_t kF1 = 59, kF2 = 60;
 constexpr int kMenuRows = 6, kMenuColumns = 40;
 
 // Whether two list names lead to the same file: the same text, or one file reached by
@@ -28,19 +27,22 @@ bool SameListFile(Reader& r, const std::string& name) {
   return std::filesystem::equivalent(HostPath(name, r.pf.dos_root), r.list.path, ec) && !ec;
 }
 
-struct MenuCommand {
-  uint8_t letter;
-  void (*run)(Reader&);
-};
-
-void Diagnostics(Reader& r) {
-  if (r.diagnostic_menu) r.diagnostic_menu(r);
+void DrawListMenu(Reader& r) {
+  OpenWindow(r.scr, kMenuRows, kMenuColumns, 0, r.Msg("M55"));
+  r.page().Write(r.Msg("M56"));
 }
 
-const MenuCommand kMenuCommands[] = {
-    {'A', AddCurrentReference}, {'O', ChooseListFile}, {'S', SaveList},    {'I', ShowList},
-    {'E', RemoveReference},     {'D', DeleteListFile}, {'$', Diagnostics},
+const MenuCommand kListCommands[] = {
+    {'A', 0, AddCurrentReference, false},
+    {'O', 0, ChooseListFile, false},
+    {'S', 0, SaveList, false},
+    {'I', 0, ShowList, false},
+    {'E', 0, RemoveReference, false},
+    {'D', 0, DeleteListFile, false},
+    {0, kF2, AddCurrentReference, false},
 };
+
+const Menu kListMenu = {'I', "MMIT", "MMIF", 'I', kListCommands, DrawListMenu};
 
 }  // namespace
 
@@ -66,28 +68,7 @@ void DeleteListFile(Reader& r) {
 }
 
 void ListMenu(Reader& r) {
-  for (;;) {
-    OpenWindow(r.scr, kMenuRows, kMenuColumns, 0, r.Msg("M55"));
-    r.page().Write(r.Msg("M56"));
-    const uint8_t key = WaitKeyOrClick(r.scr, 'I', true);
-    CloseWindow(r.scr);
-    const uint8_t command = TranslateKey(key, r.Msg("MMIT"), r.Msg("MMIF"));
-    if (command != 0) {
-      for (const MenuCommand& c : kMenuCommands)
-        if (c.letter == command) c.run(r);
-      return;
-    }
-    uint8_t scan;
-    if (r.scr.pending_extended) {
-      scan = r.scr.pending_scan;
-      r.scr.pending_extended = false;
-    } else {
-      scan = r.pf.ReadKey();
-    }
-    if (scan == kF2) AddCurrentReference(r);
-    if (scan != kF1) return;
-    ShowHelp(r.scr, 'I', r.config.help_file);
-  }
+  RunMenu(r, kListMenu);
 }
 
 }  // namespace quorin

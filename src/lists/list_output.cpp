@@ -7,6 +7,7 @@
 #include "lists/list_file.h"
 #include "lists/reference_list.h"
 #include "platform/host_files.h"
+#include "platform/keys.h"
 #include "platform/text_file.h"
 #include "screen/areas.h"
 #include "screen/hotkeys.h"
@@ -19,8 +20,6 @@
 namespace quorin {
 namespace {
 
-constexpr uint8_t kEnter = 13, kEsc = 27, kBackspace = 8;
-constexpr uint8_t kHomeScan = 71;
 constexpr size_t kMaxLine = 255;
 constexpr size_t kMaxOutputName = 79;
 constexpr int kVersesPerPause = 5;
@@ -60,7 +59,7 @@ enum class Pause { kGoOn, kStop, kRestart };
 Pause AskToGoOn(Reader& r) {
   const uint8_t k = AskOnStatusLine(r.scr, r.Msg("M59"), "", 0, false);
   if (k == kEsc) return Pause::kStop;
-  if (k == 0 && r.pf.ReadKey() == kHomeScan) return Pause::kRestart;
+  if (k == 0 && r.pf.ReadKey() == kHome) return Pause::kRestart;
   return Pause::kGoOn;
 }
 

@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "core/reader.h"
+#include "platform/keys.h"
 #include "platform/safe_file.h"
 #include "screen/areas.h"
 #include "screen/file_selector.h"
@@ -15,7 +16,6 @@
 namespace quorin {
 namespace {
 
-constexpr uint8_t kEnter = 13, kEsc = 27;
 constexpr int kNameLength = 30;
 constexpr const char* kNameOptions = "/u/r /a-/m";
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "core/reader.h"
+#include "platform/keys.h"
 #include "screen/areas.h"
 #include "screen/help.h"
 #include "screen/hotkeys.h"
@@ -13,9 +14,7 @@
 namespace quorin {
 namespace {
 
-constexpr uint8_t kTab = 9, kBackspace = 8, kEnter = 13, kCtrlY = 25, kEsc = 27;
-constexpr uint8_t kF1 = 59, kF3 = 61, kF7 = 65, kF8 = 66, kHome = 71, kUp = 72, kPgUp = 73,
-                  kLeft = 75, kRight = 77, kEnd = 79, kDown = 80, kPgDn = 81, kIns = 82, kDel = 83;
+constexpr uint8_t kTab = 9, kCtrlY = 25;
 // "#" starts a note header in the notes file: inside a note it would end the note there.
 constexpr uint8_t kHeaderMark = '#';
 constexpr int kHelpColumns = 8;  // the first menu-bar columns that stand for F1

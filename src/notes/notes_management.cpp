@@ -16,6 +16,7 @@
 #include "notes/file_question.h"
 #include "notes/notes_files.h"
 #include "platform/host_files.h"
+#include "platform/keys.h"
 #include "platform/safe_file.h"
 #include "platform/scramble.h"
 #include "screen/areas.h"
@@ -28,8 +29,6 @@
 namespace quorin {
 namespace {
 
-constexpr uint8_t kEsc = 27;
-constexpr uint8_t kSlot1Marker = 248, kSlot2Marker = '*';
 constexpr size_t kLineWidth = 76;
 constexpr size_t kMaxNoteLines = 8;
 constexpr size_t kPieceMax = 250;
@@ -54,7 +53,7 @@ std::string_view DropUntil(std::string_view text, bool (*keep)(uint8_t)) {
 }
 
 bool StartsWrittenText(uint8_t c) {
-  return IsWordChar(c) || c == kSlot1Marker || c == kSlot2Marker;
+  return IsWordChar(c) || c == kNoteMarker1 || c == kNoteMarker2;
 }
 
 // Breaks one paragraph into output lines of at most 76 characters, never inside a run of
@@ -322,13 +321,13 @@ void ExpandTabs(std::string& line) {
 }
 
 void ChooseNotesFile(Reader& r, uint8_t marker) {
-  if (marker != kSlot1Marker && marker != kSlot2Marker) {
+  if (marker != kNoteMarker1 && marker != kNoteMarker2) {
     const std::string question =
-        r.Msg("M30") + " (" + static_cast<char>(kSlot1Marker) + r.Msg("M30B") + "*): ";
-    marker = AskOnStatusLine(r.scr, question, std::string{static_cast<char>(kSlot1Marker), '*'},
+        r.Msg("M30") + " (" + static_cast<char>(kNoteMarker1) + r.Msg("M30B") + "*): ";
+    marker = AskOnStatusLine(r.scr, question, std::string{static_cast<char>(kNoteMarker1), '*'},
                              300, true);
   }
-  const int slot = marker == kSlot1Marker ? 1 : 2;
+  const int slot = marker == kNoteMarker1 ? 1 : 2;
   NotesSlot& s = r.notes.slots[static_cast<size_t>(slot - 1)];
   std::string name;
   if (AskFileName(r, "M31", s.base_name, "NOT", name) == kEsc) {

@@ -10,6 +10,7 @@
 #include "notes/note_save.h"
 #include "notes/notes_files.h"
 #include "notes/notes_management.h"
+#include "platform/keys.h"
 #include "screen/areas.h"
 #include "screen/help.h"
 #include "screen/hotkeys.h"
@@ -22,15 +23,13 @@
 namespace quorin {
 namespace {
 
-constexpr uint8_t kMarker1 = 248, kMarker2 = '*';
-constexpr uint8_t kEsc = 27, kF1 = 59;
 constexpr int kMenuRows = 7, kMenuColumns = 55;
 constexpr int kSearchTextMax = 50;
 constexpr size_t kSearchBytes = 628;
 constexpr int kReportEvery = 100;
 
 std::string Marker1() {
-  return std::string(1, static_cast<char>(kMarker1));
+  return std::string(1, static_cast<char>(kNoteMarker1));
 }
 
 bool SlotOpen(Reader& r, int slot) {
@@ -160,17 +159,14 @@ void NotesMenu(Reader& r) {
   bool found = false;
   for (;;) {
     ShowMenuWindow(r);
-    r.scr.pending_extended = false;
-    const uint8_t key = WaitKeyOrClick(r.scr, 'N', true);
+    const Key key = WaitKeyOrClick(r.scr, 'N', true);
     CloseWindow(r.scr);
-    const uint8_t command = TranslateKey(key, r.Msg("MMNT"), r.Msg("MMNF"));
-    if (command == 0) {
-      const uint8_t scan = r.scr.pending_extended ? r.scr.pending_scan : r.pf.ReadKey();
-      r.scr.pending_extended = false;
-      if (scan != kF1) break;
+    if (key.extended()) {
+      if (!key.IsExt(kF1)) break;
       ShowHelp(r.scr, 'N', r.config.help_file);
       continue;
     }
+    const uint8_t command = TranslateKey(key.ch, r.Msg("MMNT"), r.Msg("MMNF"));
     if (RunMenuCommand(r, command, found)) break;
   }
   if (found) return;
@@ -183,22 +179,22 @@ void NotesMenu(Reader& r) {
 void ShowVerseNote(Reader& r, uint8_t marker, bool ask_reference) {
   if (ask_reference && AskReference(r, r.scripture.current_reference).empty()) return;
   const int top = NoteWindowTop(r);
-  if (marker != kMarker1 && marker != kMarker2) {
-    marker = kMarker1;
+  if (marker != kNoteMarker1 && marker != kNoteMarker2) {
+    marker = kNoteMarker1;
     if (SlotOpen(r, 2)) {
       const std::string accepted = Marker1() + "*";
       marker =
           AskOnStatusLine(r.scr, r.Msg("M81") + " (" + Marker1() + "/*): ", accepted, 300, true);
     }
   }
-  if (marker == kMarker1 && SlotOpen(r, 1))
+  if (marker == kNoteMarker1 && SlotOpen(r, 1))
     ShowNoteOfSlot(r, 1, top);
   else if (SlotOpen(r, 2))
     ShowNoteOfSlot(r, 2, top);
 }
 
 void EditVerseNote(Reader& r) {
-  if (!SlotOpen(r, 2)) ChooseNotesFile(r, kMarker2);
+  if (!SlotOpen(r, 2)) ChooseNotesFile(r, kNoteMarker2);
   if (!SlotOpen(r, 2)) {
     ShowStatusTimed(r.scr, r.Msg("M25"), 2000, true);
     return;
@@ -239,7 +235,7 @@ bool SearchNotes(Reader& r) {
   const std::string accepted = Marker1() + "*";
   const uint8_t which = AskOnStatusLine(
       r.scr, r.Msg("M35") + " (" + Marker1() + r.Msg("M30B") + "*): ", accepted, 300, true);
-  const int slot = which == kMarker1 ? 1 : 2;
+  const int slot = which == kNoteMarker1 ? 1 : 2;
   if (!SlotOpen(r, slot)) {
     ShowStatusTimed(r.scr, r.Msg("M36"), 2000, true);
     return false;

@@ -9,6 +9,7 @@
 #include "core/reader.h"
 #include "notes/file_question.h"
 #include "platform/host_files.h"
+#include "platform/keys.h"
 #include "platform/safe_file.h"
 #include "platform/text_file.h"
 #include "screen/areas.h"
@@ -19,7 +20,6 @@
 namespace quorin {
 namespace {
 
-constexpr uint8_t kEnter = 13;
 constexpr size_t kMaxLine = 255;
 constexpr int kDelimiterLength = 3;
 constexpr const char* kDelimiterOptions = "/r /u/a-/m";

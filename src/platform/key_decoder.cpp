@@ -5,16 +5,12 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/keys.h"
 
 namespace quorin {
 namespace {
 
-constexpr uint8_t kEsc = 0x1B;
 constexpr size_t kMaxSequence = 32;
-
-// PC scan codes of the keys a terminal can send.
-constexpr uint8_t kF1 = 59, kF6 = 64, kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75, kRight = 77,
-                  kEnd = 79, kDown = 80, kPgDn = 81, kIns = 82, kDel = 83, kShiftTab = 15;
 
 // The scan code of the VT220-style key "CSI n ~", or 0 for a key the PC keyboard lacks.
 uint8_t TildeKey(int n) {

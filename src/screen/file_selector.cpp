@@ -12,6 +12,7 @@
 
 #include "platform/cp437.h"
 #include "platform/host_files.h"
+#include "platform/keys.h"
 #include "screen/areas.h"
 #include "screen/folding.h"
 #include "screen/hotkeys.h"
@@ -185,23 +186,21 @@ uint8_t Choose(Screen& s, const std::vector<Entry>& listing, int& current) {
         int i = kColumns * (r - w.top) + (c - w.left) / kColumnWidth + 1;
         if (i <= count) {
           next = i;
-          answer = 13;
+          answer = kEnter;
         }
       }
     } else {
       MouseHide(s);
-      answer = UpCase(s.pf.ReadKey());
-      if (answer == 0) {
-        answer = s.pf.ReadKey();
-        if (answer == 77 && current < count) next = current + 1;
-        if (answer == 75 && current > 1) next = current - 1;
-        if (answer == 80 && current + kColumns <= count) next = current + kColumns;
-        if (answer == 72 && current > kColumns) next = current - kColumns;
-      }
+      const Key key = ReadKeyValue(s.pf);
+      if (!key.extended()) answer = UpCase(key.ch);
+      if (key.IsExt(kRight) && current < count) next = current + 1;
+      if (key.IsExt(kLeft) && current > 1) next = current - 1;
+      if (key.IsExt(kDown) && current + kColumns <= count) next = current + kColumns;
+      if (key.IsExt(kUp) && current > kColumns) next = current - kColumns;
     }
     ShowEntry(p, listing, current, false);
     current = next;
-    if (answer == 27 || (answer == 13 && count > 0)) return answer;
+    if (answer == kEsc || (answer == kEnter && count > 0)) return answer;
   }
 }
 

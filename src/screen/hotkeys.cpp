@@ -23,12 +23,6 @@ std::string MenuLetters(const Screen& s, char context) {
   }
 }
 
-uint8_t Extended(Screen& s, uint8_t scan) {
-  s.pending_extended = true;
-  s.pending_scan = scan;
-  return 0;
-}
-
 void WaitButtonsUp(Screen& s) {
   while (MouseStatus(s).buttons != 0) s.pf.WaitInput();
 }
@@ -39,6 +33,11 @@ uint8_t TranslateKey(uint8_t key, const std::string& from, const std::string& to
   size_t k = from.find(static_cast<char>(key));
   if (k == std::string::npos || k >= to.size()) return key;
   return static_cast<uint8_t>(to[k]);
+}
+
+Key TranslateKey(Key key, const std::string& from, const std::string& to) {
+  if (key.extended()) return key;
+  return Key::Char(TranslateKey(key.ch, from, to));
 }
 
 void MouseShow(Screen& s) {
@@ -69,27 +68,27 @@ MouseReading WaitKeyOrPress(Screen& s) {
   return press;
 }
 
-uint8_t WaitKeyOrClick(Screen& s, char context, bool release_first) {
-  s.pending_extended = false;
+Key WaitKeyOrClick(Screen& s, char context, bool release_first) {
   MouseReading press = WaitKeyOrPress(s);
   MouseHide(s);
   if (press.buttons == 0) {
     if (s.mouse_present) WaitButtonsUp(s);
-    return UpCase(s.pf.ReadKey());
+    const Key key = ReadKeyValue(s.pf);
+    return key.extended() ? key : Key::Char(UpCase(key.ch));
   }
   // The position is the one of the press: after the release the pointer may have moved.
   if (release_first) WaitButtonsUp(s);
-  uint8_t key = MenuClick(s, context, press.buttons, press.x, press.y);
+  const Key key = MenuClick(s, context, press.buttons, press.x, press.y);
   WaitButtonsUp(s);
   return key;
 }
 
-uint8_t MenuClick(Screen& s, char context, int buttons, int x, int y) {
+Key MenuClick(Screen& s, char context, int buttons, int x, int y) {
   const int column = x / 8 + 1;
   const int row = y / 8 + 1;
   const bool backwards = buttons == 1;
   const std::string commands = s.Msg("MMPF");
-  uint8_t r = ' ';
+  Key r = Key::Char(' ');
 
   if (row == 1) {
     const std::string bar = s.Msg("M1");
@@ -102,19 +101,19 @@ uint8_t MenuClick(Screen& s, char context, int buttons, int x, int y) {
       if (i > words) {
         // A word the bar layout did not record (more than it holds): nothing.
       } else if (i == 1) {
-        r = Extended(s, 59);
+        r = Key::Ext(kF1);
       } else if (context == '0' && i <= n) {
-        r = static_cast<uint8_t>(commands[static_cast<size_t>(i - 1)]);
+        r = Key::Char(static_cast<uint8_t>(commands[static_cast<size_t>(i - 1)]));
       } else if (context == '0') {
         switch (i - n) {
           case 1:
-            r = Extended(s, backwards ? 72 : 80);
+            r = Key::Ext(backwards ? kUp : kDown);
             break;
           case 2:
-            r = backwards ? '-' : '+';
+            r = Key::Char(backwards ? '-' : '+');
             break;
           case 3:
-            r = Extended(s, backwards ? 73 : 81);
+            r = Key::Ext(backwards ? kPgUp : kPgDn);
             break;
           default:
             break;
@@ -122,13 +121,13 @@ uint8_t MenuClick(Screen& s, char context, int buttons, int x, int y) {
       }
     }
   } else if (context == '0') {
-    r = Extended(s, backwards ? 75 : 77);
+    r = Key::Ext(backwards ? kLeft : kRight);
   } else {
     const std::string letters = MenuLetters(s, context);
     const Screen::Window& w = s.window;
     const int k = row - w.top + 1;
     if (column >= w.left && column <= w.right && k >= 1 && k <= static_cast<int>(letters.size()))
-      r = static_cast<uint8_t>(letters[static_cast<size_t>(k - 1)]);
+      r = Key::Char(static_cast<uint8_t>(letters[static_cast<size_t>(k - 1)]));
   }
   return TranslateKey(r, commands, s.Msg("MMPT"));
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/keys.h"
 #include "screen/screen.h"
 
 namespace quorin {
@@ -12,6 +13,8 @@ namespace quorin {
 // The character at the position of key's first occurrence in from, taken from to; the
 // key itself when from lacks it (or to is too short).
 uint8_t TranslateKey(uint8_t key, const std::string& from, const std::string& to);
+// The same for a key value: an extended key passes unchanged.
+Key TranslateKey(Key key, const std::string& from, const std::string& to);
 
 // Mouse services; each does nothing (or reports no button) without a mouse.
 void MouseShow(Screen& s);
@@ -22,14 +25,15 @@ MouseReading MouseStatus(Screen& s);
 // the mouse reading of the press (no buttons when a key came first).
 MouseReading WaitKeyOrPress(Screen& s);
 
-// Waits for a key or a button press. A key is read and upper-cased (letters a to z); a
-// click becomes a key through MenuClick with the context letter. The main loop passes
-// release_first false (the button mask is read at the press); the menus pass true.
-uint8_t WaitKeyOrClick(Screen& s, char context, bool release_first);
+// Waits for a key or a button press. A key is read with its scan code and upper-cased
+// (letters a to z); a click becomes a key through MenuClick with the context letter. The
+// main loop passes release_first false (the button mask is read at the press); the menus
+// pass true.
+Key WaitKeyOrClick(Screen& s, char context, bool release_first);
 
-// The key a click stands for: a typed key, 0 with the pending extended key set, or a
-// space when the click means nothing. Context "0" is the main loop; "I", "N", "O", "R"
-// the list, notes, options and search menus.
-uint8_t MenuClick(Screen& s, char context, int buttons, int x, int y);
+// The key a click stands for: a typed key, an extended key, or a space when the click
+// means nothing. Context "0" is the main loop; "I", "N", "O", "R" the list, notes,
+// options and search menus.
+Key MenuClick(Screen& s, char context, int buttons, int x, int y);
 
 }  // namespace quorin

@@ -44,10 +44,6 @@ struct Screen {
     SavedPage saved{};
   } window;
 
-  // A click that stands for an extended key leaves its scan code here.
-  bool pending_extended = false;
-  uint8_t pending_scan = 0;
-
   TextPage& page() { return pf.Page(); }
   std::string Msg(std::string_view code) const { return GetMessage(messages, code); }
 };

@@ -6,12 +6,12 @@
 #include <cstdint>
 
 #include "core/reader.h"
+#include "platform/keys.h"
 #include "screen/areas.h"
 
 namespace quorin {
 namespace {
 
-constexpr uint8_t kEsc = 27;
 constexpr uint8_t kForce = 'F';
 // About 19.8 seconds of waiting before the user is told the printer is not ready.
 constexpr uint32_t kReadyWaitTicks = 360;

@@ -12,6 +12,7 @@
 #include "core/frame.h"
 #include "core/reader.h"
 #include "lists/reference_list.h"
+#include "platform/keys.h"
 #include "platform/scramble.h"
 #include "screen/areas.h"
 #include "scripture/display.h"
@@ -30,7 +31,6 @@ constexpr size_t kMinCarryBytes = 80;
 // The keyboard is polled once per this many bytes examined: a poll may cost a system
 // call, and at scanning speed a few thousand bytes take microseconds.
 constexpr uint32_t kPollBytes = 4096;
-constexpr uint8_t kEsc = 27;
 // OpenCodedText asks the user until the file opens; a file that opens but keeps failing
 // to read must not hold the search for ever.
 constexpr int kReadAttempts = 20;

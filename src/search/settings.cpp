@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <string>
 
+#include "context/menu.h"
 #include "core/reader.h"
+#include "platform/keys.h"
 #include "screen/areas.h"
 #include "screen/help.h"
 #include "screen/hotkeys.h"
@@ -18,8 +20,6 @@
 
 namespace quorin {
 namespace {
-
-constexpr uint8_t kF1 = 59, kF5 = 63, kF6 = 64, kF7 = 65, kF8 = 66, kF9 = 67, kF10 = 68;
 
 std::string RightAligned(const std::string& text, size_t width) {
   return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
@@ -49,6 +49,34 @@ int UnitNumber(const std::string& field) {
   return n;
 }
 
+void AskStart(Reader& r) {
+  AskSearchBound(r, false);
+}
+void AskEnd(Reader& r) {
+  AskSearchBound(r, true);
+}
+
+// The settings keep the menu open to show their new values; a search closes it.
+const MenuCommand kSearchCommands[] = {
+    {'E', 0, EditSearchExpression, true},
+    {'I', 0, AskStart, true},
+    {'S', 0, AskEnd, true},
+    {'P', 0, EditSearchUnit, true},
+    {'F', 0, [](Reader& r) { r.search.collect = !r.search.collect; }, true},
+    {'R', 0, [](Reader& r) { RunSearch(r, 'R'); }, false},
+    {'A', 0, [](Reader& r) { RunSearch(r, 'A'); }, false},
+    {'L', 0, [](Reader& r) { RunSearch(r, 'L'); }, false},
+    {'C', 0, [](Reader& r) { RunSearch(r, 'C'); }, false},
+    {0, kF5, [](Reader& r) { RunSearch(r, 'R'); }, false},
+    {0, kF6, [](Reader& r) { RunSearch(r, 'A'); }, false},
+    {0, kF7, AskStart, true},
+    {0, kF8, AskEnd, true},
+    {0, kF9, [](Reader& r) { RunSearch(r, 'L'); }, false},
+    {0, kF10, [](Reader& r) { RunSearch(r, 'C'); }, false},
+};
+
+const Menu kSearchMenu = {'R', "MMRT", "MMRF", 'R', kSearchCommands, DrawSearchMenu};
+
 }  // namespace
 
 void AskSearchBound(Reader& r, bool end) {
@@ -57,78 +85,7 @@ void AskSearchBound(Reader& r, bool end) {
 }
 
 void SearchMenu(Reader& r) {
-  uint8_t command, extended;
-  do {
-    command = ' ';
-    extended = ' ';
-    DrawSearchMenu(r);
-    const uint8_t key = WaitKeyOrClick(r.scr, 'R', true);
-    CloseWindow(r.scr);
-    command = TranslateKey(key, r.Msg("MMRT"), r.Msg("MMRF"));
-    switch (command) {
-      case 'E':
-        EditSearchExpression(r);
-        break;
-      case 'I':
-        AskSearchBound(r, false);
-        break;
-      case 'S':
-        AskSearchBound(r, true);
-        break;
-      case 'P':
-        EditSearchUnit(r);
-        break;
-      case 'F':
-        r.search.collect = !r.search.collect;
-        break;
-      case 'R':
-      case 'A':
-      case 'L':
-      case 'C':
-        RunSearch(r, static_cast<char>(command));
-        break;
-      case '$':
-        if (r.diagnostic_menu) r.diagnostic_menu(r);
-        break;
-      case 0:
-        if (r.scr.pending_extended) {
-          extended = r.scr.pending_scan;
-          r.scr.pending_extended = false;
-        } else {
-          extended = r.pf.ReadKey();
-        }
-        switch (extended) {
-          case kF1:
-            ShowHelp(r.scr, 'R', r.config.help_file);
-            break;
-          case kF5:
-            RunSearch(r, 'R');
-            break;
-          case kF6:
-            RunSearch(r, 'A');
-            break;
-          case kF7:
-            AskSearchBound(r, false);
-            break;
-          case kF8:
-            AskSearchBound(r, true);
-            break;
-          case kF9:
-            RunSearch(r, 'L');
-            break;
-          case kF10:
-            RunSearch(r, 'C');
-            break;
-          default:
-            break;
-        }
-        break;
-      default:
-        break;
-    }
-  } while ((command == 0 || command == 'E' || command == 'F' || command == 'I' || command == 'P' ||
-            command == 'S') &&
-           (extended == ' ' || extended == kF1 || extended == kF7 || extended == kF8));
+  RunMenu(r, kSearchMenu);
 }
 
 void EditSearchExpression(Reader& r) {

@@ -2,7 +2,18 @@
 // a key or a click on the scripted platform.
 #include "screen/hotkeys.h"
 
+#include <ostream>
+
 #include "screen_fixture.h"
+
+namespace quorin {
+void PrintTo(const Key& k, std::ostream* os) {
+  if (k.extended())
+    *os << "scan " << int{k.scan};
+  else
+    *os << "char " << int{k.ch};
+}
+}  // namespace quorin
 
 namespace quorin::test {
 namespace {
@@ -15,6 +26,9 @@ TEST(TranslateKey, FirstPositionInFromGivesTheLetterOfTo) {
   EXPECT_EQ(TranslateKey(0, "ABC", "XYZ"), 0);
   EXPECT_EQ(TranslateKey('C', "ABC", "XY"), 'C');   // to too short: unchanged
   EXPECT_EQ(TranslateKey('b', "ABC", "XYZ"), 'b');  // no case folding
+  // A key value: its character is translated, an extended key passes whatever its code.
+  EXPECT_EQ(TranslateKey(Key::Char('B'), "ABC", "XYZ"), Key::Char('Y'));
+  EXPECT_EQ(TranslateKey(Key::Ext('B'), "ABC", "XYZ"), Key::Ext('B'));
 }
 
 class MenuClickTest : public ScreenTest {};
@@ -27,7 +41,7 @@ TEST_F(MenuClickTest, ClicksGiveTheKeysTheyStandFor) {
     char context;
     int buttons, col, row;
     int key;
-    int scan;  // the pending extended key, kNone when not set
+    int scan;  // the extended key's scan code, kNone for a character
   } cases[] = {
       {'0', 1, 1, 1, 0, 59},       // first word: help, as F1
       {'O', 1, 3, 1, 0, 59},       // in any context
@@ -55,48 +69,38 @@ TEST_F(MenuClickTest, ClicksGiveTheKeysTheyStandFor) {
       {'N', 1, 30, 11, ' ', kNone},  // a menu whose letters are missing
   };
   for (const Case& c : cases) {
-    s.pending_extended = false;
-    s.pending_scan = 0;
-    uint8_t key = MenuClick(s, c.context, c.buttons, (c.col - 1) * 8, (c.row - 1) * 8);
+    const Key key = MenuClick(s, c.context, c.buttons, (c.col - 1) * 8, (c.row - 1) * 8);
     SCOPED_TRACE(testing::Message()
                  << c.context << " b" << c.buttons << " at " << c.col << "," << c.row);
-    EXPECT_EQ(key, c.key);
-    EXPECT_EQ(s.pending_extended, c.scan != kNone);
-    if (c.scan != kNone) {
-      EXPECT_EQ(s.pending_scan, c.scan);
-    }
+    EXPECT_EQ(key, c.scan == kNone ? Key::Char(static_cast<uint8_t>(c.key))
+                                   : Key::Ext(static_cast<uint8_t>(c.scan)));
   }
 }
 
 TEST_F(MenuClickTest, PixelPositionsWithinACellCount) {
   // x = 7 is still column 1, x = 8 column 2; y = 7 is still row 1.
-  EXPECT_EQ(MenuClick(s, '0', 1, 7, 7), 0);
-  EXPECT_EQ(MenuClick(s, '0', 1, 4 * 8, 7), ' ');  // column 5: the space after Aide
-  EXPECT_EQ(MenuClick(s, '0', 1, 5 * 8 + 7, 0), 'X');
+  EXPECT_EQ(MenuClick(s, '0', 1, 7, 7), Key::Ext(kF1));
+  EXPECT_EQ(MenuClick(s, '0', 1, 4 * 8, 7), Key::Char(' '));  // column 5: the space after Aide
+  EXPECT_EQ(MenuClick(s, '0', 1, 5 * 8 + 7, 0), Key::Char('X'));
 }
 
 class WaitKeyOrClickTest : public ScreenTest {};
 
 TEST_F(WaitKeyOrClickTest, KeysAreReadAndUpperCased) {
-  pf.Keys("a<F5>\x82");
-  EXPECT_EQ(WaitKeyOrClick(s, '0', false), 'A');
-  EXPECT_EQ(WaitKeyOrClick(s, '0', false), 0);
-  EXPECT_EQ(pf.ReadKey(), 63);                    // the caller reads the scan code
-  EXPECT_EQ(WaitKeyOrClick(s, '0', false), 130);  // only a to z are upper-cased
+  pf.Keys("a<F5>\x82;");
+  EXPECT_EQ(WaitKeyOrClick(s, '0', false), Key::Char('A'));
+  EXPECT_EQ(WaitKeyOrClick(s, '0', false), Key::Ext(kF5));   // the scan code read with it
+  EXPECT_EQ(WaitKeyOrClick(s, '0', false), Key::Char(130));  // only a to z are upper-cased
+  EXPECT_EQ(WaitKeyOrClick(s, '0', false), Key::Char(';'));  // F1's code typed is no F1
 }
 
 TEST_F(WaitKeyOrClickTest, AClickBecomesItsKeyAndIsUsedUpByItsRelease) {
   // Each press is released before the next one.
   pf.Keys("<Click 8,1><Wait 10><RClick 40,12><Wait 10>q<Click 2,1>");
-  EXPECT_EQ(WaitKeyOrClick(s, '0', false), 'X');
-  EXPECT_FALSE(s.pending_extended);
-  EXPECT_EQ(WaitKeyOrClick(s, '0', false), 0);
-  EXPECT_TRUE(s.pending_extended);
-  EXPECT_EQ(s.pending_scan, 77);
-  EXPECT_EQ(WaitKeyOrClick(s, '0', false), 'Q');
-  EXPECT_FALSE(s.pending_extended);  // cleared at every wait
-  EXPECT_EQ(WaitKeyOrClick(s, 'O', true), 0);
-  EXPECT_EQ(s.pending_scan, 59);
+  EXPECT_EQ(WaitKeyOrClick(s, '0', false), Key::Char('X'));
+  EXPECT_EQ(WaitKeyOrClick(s, '0', false), Key::Ext(kRight));
+  EXPECT_EQ(WaitKeyOrClick(s, '0', false), Key::Char('Q'));
+  EXPECT_EQ(WaitKeyOrClick(s, 'O', true), Key::Ext(kF1));
   EXPECT_EQ(pf.MouseStatus().buttons, 0);
   EXPECT_THROW(WaitKeyOrClick(s, '0', false), ScriptEnded);  // nothing left
 }
@@ -104,8 +108,7 @@ TEST_F(WaitKeyOrClickTest, AClickBecomesItsKeyAndIsUsedUpByItsRelease) {
 TEST_F(WaitKeyOrClickTest, WithoutAMouseClicksAreNotSeen) {
   s.mouse_present = false;
   pf.Keys("<Click 8,1><Wait 100>v");
-  EXPECT_EQ(WaitKeyOrClick(s, '0', false), 'V');
-  EXPECT_FALSE(s.pending_extended);
+  EXPECT_EQ(WaitKeyOrClick(s, '0', false), Key::Char('V'));
 }
 
 }  // namespace

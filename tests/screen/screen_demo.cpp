@@ -69,9 +69,10 @@ int main(int argc, char** argv) {
     Report(s, "pr\x88t");
 
     for (;;) {
-      uint8_t k = quorin::WaitKeyOrClick(s, '0', false);
+      const quorin::Key key = quorin::WaitKeyOrClick(s, '0', false);
+      const uint8_t k = key.ch;
       std::string text = "touche " + std::to_string(k);
-      if (k == 0) text += "," + std::to_string(s.pending_extended ? s.pending_scan : pf.ReadKey());
+      if (key.extended()) text += "," + std::to_string(key.scan);
       if (k == 'Z') break;
       if (k == 'E' || k == 'U') {
         quorin::ShowStatus(s, "Ref ? ", false);

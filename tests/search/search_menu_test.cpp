@@ -32,11 +32,15 @@ std::string MenuLine(const std::string& screen) {
   return row;
 }
 
+// The menus on the screen as each key was typed; an extended key's scan code comes with
+// its first byte, so the screen before it counts once.
 std::vector<std::string> MenusShown(const SearchRun& s) {
   std::vector<std::string> out;
+  bool scan_code = false;
   for (const Seen& seen : s.pf.before_key) {
     const std::string line = MenuLine(seen.screen);
-    if (!line.empty()) out.push_back(line);
+    if (!line.empty() && !scan_code) out.push_back(line);
+    scan_code = !scan_code && seen.key == 0;
   }
   return out;
 }

@@ -14,17 +14,18 @@
 
 #include "bench/interleave.h"
 #include "bench/plain_text.h"
-#include "core/frame.h"
+#include "context/frame.h"
+#include "context/reader.h"
 #include "core/main_loop.h"
-#include "core/reader.h"
 #include "platform/host_files.h"
 #include "platform/scripted_platform.h"
 #include "screen/areas.h"
+#include "scripture/coded_text.h"
+#include "scripture/dictionary.h"
 #include "scripture/display.h"
 #include "scripture/reference_parser.h"
+#include "scripture/scripture_state.h"
 #include "scripture/verse_file.h"
-#include "search/coded_text.h"
-#include "search/dictionary.h"
 
 namespace quorin {
 namespace {
@@ -53,7 +54,7 @@ struct LoadedText {
     LoadDictionary(*r);
     OpenCodedText(*r);
     LoadCodedTextImage(*r);  // as after the first search; paging reads a verse at a time
-    r->search.dictionary.temp_file = std::fopen(kTempWordFile, "rb");
+    r->scripture().dictionary.temp_file = std::fopen(kTempWordFile, "rb");
     r->page().ClrScr();
     r->scr.area = ScreenArea::kWindow;
     SelectArea(r->scr, ScreenArea::kMain);
@@ -69,9 +70,9 @@ struct LoadedText {
   // The first verse of Psalms and of the book after it.
   void PsalmsRange(int32_t& first, int32_t& after) {
     ParseReference(*r, "PSA");
-    first = r->scripture.pos.v;
+    first = r->scripture().pos.v;
     ParseReference(*r, "PRO");
-    after = r->scripture.pos.v;
+    after = r->scripture().pos.v;
   }
 };
 
@@ -94,14 +95,14 @@ int Main() {
     }
   };
   auto start = [&] {
-    r.scripture.pos.v = first;
-    r.scripture.page_top_verse = first;
+    r.scripture().pos.v = first;
+    r.scripture().page_top_verse = first;
     ShowVerse(r, 'E');
   };
   // How many pages Psalms takes, found once before timing.
   int pages = 0;
   start();
-  while (r.scripture.pos.v < after - 1) type_pages(1), ++pages;
+  while (r.scripture().pos.v < after - 1) type_pages(1), ++pages;
 
   std::vector<char> verse;
   const bench::Task paging{"PgDn through Psalms", [&] { type_pages(pages); }, start};

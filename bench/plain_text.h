@@ -7,18 +7,19 @@
 #include <string_view>
 #include <vector>
 
-#include "core/reader.h"
+#include "context/reader.h"
 #include "platform/scramble.h"
-#include "search/coded_text.h"
-#include "search/dictionary.h"
+#include "scripture/coded_text.h"
+#include "scripture/dictionary.h"
+#include "scripture/scripture_state.h"
 
 namespace quorin::bench {
 
 // Verse v's text, from the coded text held in memory, into buf (grown as needed); the
 // view lasts until the next call with the same buffer.
 inline std::string_view PlainVerse(Reader& r, int32_t v, std::vector<char>& buf) {
-  const std::vector<uint8_t>& text = r.search.coded.image;
-  Dictionary& d = r.search.dictionary;
+  const std::vector<uint8_t>& text = r.scripture().coded.image;
+  Dictionary& d = r.scripture().dictionary;
   uint32_t start = 0, end = 0;
   VerseCodeRange(r, v, start, end);
   if (end > text.size()) end = static_cast<uint32_t>(text.size());

@@ -15,16 +15,17 @@
 #include <string>
 
 #include "bench/interleave.h"
-#include "core/frame.h"
-#include "core/reader.h"
-#include "notes/notes_files.h"
+#include "context/frame.h"
+#include "context/reader.h"
 #include "notes/notes_management.h"
+#include "notes/store/notes_files.h"
 #include "platform/host_files.h"
 #include "platform/safe_file.h"
 #include "platform/scripted_platform.h"
 #include "screen/areas.h"
 #include "scripture/position.h"
 #include "scripture/reference.h"
+#include "scripture/scripture_state.h"
 #include "scripture/verse_file.h"
 
 namespace quorin {
@@ -48,10 +49,10 @@ std::string DataDir() {
 std::string PersonalNotesText(Reader& r) {
   OpenNotesSlot(r, DataDir() + "/QUORIN", 1);
   std::string text;
-  for (int32_t v = 1; v <= r.scripture.verses.V; ++v) {
+  for (int32_t v = 1; v <= r.scripture().verses.V; ++v) {
     const std::vector<std::string> lines = ReadNote(r, 1, v, 8);
     if (lines.empty()) continue;
-    r.scripture.pos.v = v;
+    r.scripture().pos.v = v;
     NormalizePosition(r);
     const std::string header = NoteHeader(FormatReference(r));
     text += header + "Premier jet de la note.\r\n";
@@ -82,7 +83,7 @@ int Main() {
   DrawBottomLine(r->scr);
 
   const std::string source = PersonalNotesText(*r);
-  const std::string index(4 * (static_cast<size_t>(r->scripture.verses.V) + 2), '\0');
+  const std::string index(4 * (static_cast<size_t>(r->scripture().verses.V) + 2), '\0');
   const std::string path = work + "/MINE.NOT";
   auto restore = [&] { WriteBytes(path, source); };
 

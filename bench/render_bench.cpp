@@ -14,14 +14,15 @@
 
 #include "bench/interleave.h"
 #include "bench/plain_text.h"
-#include "core/frame.h"
-#include "core/reader.h"
+#include "context/frame.h"
+#include "context/reader.h"
 #include "platform/scripted_platform.h"
 #include "screen/areas.h"
+#include "scripture/coded_text.h"
+#include "scripture/dictionary.h"
 #include "scripture/display.h"
+#include "scripture/scripture_state.h"
 #include "scripture/verse_file.h"
-#include "search/coded_text.h"
-#include "search/dictionary.h"
 
 namespace quorin {
 namespace {
@@ -50,7 +51,7 @@ struct LoadedText {
     LoadDictionary(*r);
     OpenCodedText(*r);
     if (!from_file) LoadCodedTextImage(*r);
-    r->search.dictionary.temp_file = std::fopen(kTempWordFile, "rb");
+    r->scripture().dictionary.temp_file = std::fopen(kTempWordFile, "rb");
     r->page().ClrScr();
     DrawBottomLine(r->scr);
   }
@@ -62,9 +63,9 @@ struct LoadedText {
 };
 
 void RenderAll(Reader& r) {
-  for (int32_t v = 1; v <= r.scripture.verses.V; ++v) {
-    r.scripture.pos.v = v;
-    r.scripture.verse_text_buffer.clear();
+  for (int32_t v = 1; v <= r.scripture().verses.V; ++v) {
+    r.scripture().pos.v = v;
+    r.scripture().verse_text_buffer.clear();
     ShowVerse(r, 'T');
   }
 }
@@ -79,7 +80,7 @@ int Main() {
   std::vector<char> verse;
   size_t benchmark_sink = 0;
   const bench::Task plain{"plain decode of every verse", [&] {
-                            for (int32_t v = 1; v <= floor_text.r->scripture.verses.V; ++v)
+                            for (int32_t v = 1; v <= floor_text.r->scripture().verses.V; ++v)
                               benchmark_sink += bench::PlainVerse(*floor_text.r, v, verse).size();
                           }};
   {

@@ -27,18 +27,21 @@
 
 #include "bench/interleave.h"
 #include "bench/plain_text.h"
-#include "core/frame.h"
-#include "core/reader.h"
+#include "context/frame.h"
+#include "context/reader.h"
+#include "lists/list_state.h"
 #include "platform/scramble.h"
 #include "platform/scripted_platform.h"
 #include "screen/areas.h"
+#include "scripture/coded_text.h"
+#include "scripture/dictionary.h"
 #include "scripture/display.h"
 #include "scripture/reference.h"
+#include "scripture/scripture_state.h"
 #include "scripture/verse_file.h"
-#include "search/coded_text.h"
-#include "search/dictionary.h"
 #include "search/engine.h"
 #include "search/expression.h"
+#include "search/search_state.h"
 #include "tools/quorinmk/builder.h"
 
 extern char** environ;
@@ -68,14 +71,14 @@ class Loaded {
     LoadDictionary(r);
     OpenCodedText(r);
     LoadCodedTextImage(r);
-    r.search.dictionary.temp_file = std::fopen(kTempWordFile, "rb");
+    r.scripture().dictionary.temp_file = std::fopen(kTempWordFile, "rb");
     r.page().ClrScr();
     DrawBottomLine(r.scr);
     SelectArea(r.scr, ScreenArea::kMain);
     r.scr.sound_enabled = false;
 
-    Position& pos = r.scripture.pos;
-    pos.v = r.scripture.verses.V, pos.c = r.scripture.verses.C, pos.b = r.scripture.verses.B;
+    Position& pos = r.scripture().pos;
+    pos.v = r.scripture().verses.V, pos.c = r.scripture().verses.C, pos.b = r.scripture().verses.B;
     end_reference_ = FormatReference(r);
     pos.v = pos.c = pos.b = 1;
     start_reference_ = FormatReference(r);
@@ -98,7 +101,7 @@ class Loaded {
   std::string ListPath() const { return work_ + "/BENCH.IND"; }
 
   bool Compile(const std::string& expression) {
-    r_->search.expression = expression;
+    r_->search().expression = expression;
     return ParseSearchExpression(*r_);
   }
 
@@ -107,14 +110,14 @@ class Loaded {
   void PrepareSearch(bool collect) {
     EmptyList();
     Reader& r = *r_;
-    r.list.path = ListPath();
-    r.list.name = "BENCH.IND";
-    r.list.open = true;
-    r.search.collect = collect;
-    r.search.start_reference = start_reference_;
-    r.search.end_reference = end_reference_;
-    r.scripture.pos = Position{};
-    r.scripture.current_reference = start_reference_;
+    r.list().path = ListPath();
+    r.list().name = "BENCH.IND";
+    r.list().open = true;
+    r.list().collect = collect;
+    r.search().start_reference = start_reference_;
+    r.search().end_reference = end_reference_;
+    r.scripture().pos = Position{};
+    r.scripture().current_reference = start_reference_;
   }
 
   size_t ListLines() const {
@@ -128,8 +131,8 @@ class Loaded {
 
  private:
   void EmptyList() {
-    if (r_ && r_->list.file) std::fclose(r_->list.file);
-    if (r_) r_->list.file = nullptr;
+    if (r_ && r_->list().file) std::fclose(r_->list().file);
+    if (r_) r_->list().file = nullptr;
     if (std::FILE* f = std::fopen(ListPath().c_str(), "wb")) std::fclose(f);
   }
 
@@ -142,7 +145,7 @@ class Loaded {
 // Every verse whose codes hold the pattern at the start of a code, rendered once as the
 // search renders it and its first term matched: the hits counted, nothing else done.
 uint32_t CountingCodeScan(Reader& r, const std::string& pattern) {
-  const std::vector<uint8_t>& text = r.search.coded.image;
+  const std::vector<uint8_t>& text = r.scripture().coded.image;
   const auto* p = reinterpret_cast<const uint8_t*>(pattern.data());
   const uint8_t* h = text.data();
   const size_t n = text.size(), length = pattern.size();
@@ -153,16 +156,16 @@ uint32_t CountingCodeScan(Reader& r, const std::string& pattern) {
     const uint32_t start = static_cast<uint32_t>(m - h);
     at = start + length;
     VerseAtCodeOffset(r, static_cast<uint32_t>(at));
-    if (r.scripture.pos.v == last_verse) continue;
+    if (r.scripture().pos.v == last_verse) continue;
     uint32_t verse_start = 0, verse_end = 0;
-    VerseCodeRange(r, r.scripture.pos.v, verse_start, verse_end, r.scripture.pos.c);
+    VerseCodeRange(r, r.scripture().pos.v, verse_start, verse_end, r.scripture().pos.c);
     uint32_t i = verse_start;
     while (i < start) i += static_cast<uint32_t>(WordCodeLength(ScrambleByte(h[i])));
     if (i != start) continue;  // inside a longer code
-    last_verse = r.scripture.pos.v;
-    r.scripture.verse_text_buffer.clear();
+    last_verse = r.scripture().pos.v;
+    r.scripture().verse_text_buffer.clear();
     ShowVerse(r, 'T');
-    r.search.fold = false;
+    r.search().fold = false;
     hits += MatchTerm(r, 1) ? 1 : 0;
   }
   return hits;
@@ -173,7 +176,7 @@ uint32_t CountingCodeScan(Reader& r, const std::string& pattern) {
 uint32_t DecodeAndMatch(Reader& r, const std::string& a, const std::string& b) {
   std::vector<char> verse;
   uint32_t hits = 0;
-  for (int32_t v = 1; v <= r.scripture.verses.V; ++v) {
+  for (int32_t v = 1; v <= r.scripture().verses.V; ++v) {
     const std::string_view text = bench::PlainVerse(r, v, verse);
     hits += memmem(text.data(), text.size(), a.data(), a.size()) &&
             memmem(text.data(), text.size(), b.data(), b.size());
@@ -236,7 +239,7 @@ int Main() {
   const Task counting{"counting scan /the/", [&] { counted = CountingCodeScan(r, the); }};
   bench::Compare(collect_f5, counting, rounds, 2.0);
   std::fprintf(stderr, "  /the/: %u hits, %u listed, %zu lines in the list; counted %u\n",
-               r.search.hit_count, r.search.occurrence_count, data.ListLines(), counted);
+               r.search().hit_count, r.search().occurrence_count, data.ListLines(), counted);
   bench::Compare(collect_f5, collect_f9, rounds, 1.0);
 
   // The unit scan of two terms.
@@ -246,22 +249,22 @@ int Main() {
                   [&] { data.PrepareSearch(true); }};
   const Task plain{"decode-and-match", [&] { decoded = DecodeAndMatch(r, "faith", "works"); }};
   bench::Compare(unit, plain, rounds, 1.5);
-  std::fprintf(stderr, "  /faith/ ET /works/: %u hits; decode-and-match %u\n", r.search.hit_count,
+  std::fprintf(stderr, "  /faith/ ET /works/: %u hits; decode-and-match %u\n", r.search().hit_count,
                decoded);
 
   // A rare word, against the same bytes in memory and against grep as a process.
   if (!data.Compile("/Melchizedek/")) return 1;
-  const uint8_t rarest = RarestByte(r.search.coded.image);
+  const uint8_t rarest = RarestByte(r.scripture().coded.image);
   size_t found = 0;
   const Task rare_f5{"F5 collecting /Melchizedek/", [&] { RunSearch(r, 'R'); },
                      [&] { data.PrepareSearch(true); }};
   const Task rare_memmem{"memchr pass over the coded text",
-                         [&] { found = MemchrPass(r.search.coded.image, rarest); }};
+                         [&] { found = MemchrPass(r.scripture().coded.image, rarest); }};
   bench::Compare(rare_f5, rare_memmem, rounds * 4, 0);
   const Task grep{"grep -c over the export", [&] { Grep("Melchizedek", data.ExportPath()); }};
   bench::Compare(rare_f5, grep, rounds, 0);
   std::fprintf(stderr, "  /Melchizedek/: %u hits; memchr found byte %u %zu times\n",
-               r.search.hit_count, rarest, found);
+               r.search().hit_count, rarest, found);
   return 0;
 }
 

@@ -1,7 +1,7 @@
 // Menu dispatcher: the read, translation and dispatch that every menu shares.
 #include "context/menu.h"
 
-#include "core/reader.h"
+#include "context/reader.h"
 #include "screen/areas.h"
 #include "screen/help.h"
 #include "screen/hotkeys.h"

@@ -6,8 +6,8 @@
 #include <exception>
 #include <string>
 
-#include "core/frame.h"
-#include "core/reader.h"
+#include "context/frame.h"
+#include "context/reader.h"
 #include "core/startup.h"
 #include "platform/host_files.h"
 #include "platform/terminal_platform.h"

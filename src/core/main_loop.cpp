@@ -7,11 +7,12 @@
 #include <system_error>
 
 #include "context/menu.h"
+#include "context/reader.h"
 #include "core/options.h"
-#include "core/reader.h"
 #include "lists/reference_list.h"
-#include "notes/notes_files.h"
 #include "notes/notes_menu.h"
+#include "notes/store/notes_files.h"
+#include "notes/store/notes_state.h"
 #include "screen/areas.h"
 #include "screen/help.h"
 #include "screen/hotkeys.h"
@@ -19,7 +20,9 @@
 #include "scripture/position.h"
 #include "scripture/printing.h"
 #include "scripture/reference_parser.h"
+#include "scripture/scripture_state.h"
 #include "search/engine.h"
+#include "search/search_state.h"
 #include "search/settings.h"
 
 namespace quorin {
@@ -30,16 +33,16 @@ constexpr int kWindowHeight = 22;
 constexpr int kShellOutOfMemory = 8;
 
 Position& Pos(Reader& r) {
-  return r.scripture.pos;
+  return r.scripture().pos;
 }
 const VerseData& Verses(const Reader& r) {
-  return r.scripture.verses;
+  return r.scripture().verses;
 }
 
 // Shows the verse v now stands on and makes it the verse the previous page pages back to.
 void ShowAsPageTop(Reader& r) {
   ShowVerse(r, 'E');
-  r.scripture.page_top_verse = Pos(r).v;
+  r.scripture().page_top_verse = Pos(r).v;
 }
 
 void ClearVerseWindow(Reader& r) {
@@ -66,7 +69,7 @@ void PreviousVerse(Reader& r) {
 void NextVerse(Reader& r) {
   Position& p = Pos(r);
   if (p.v >= Verses(r).V) return;
-  r.scripture.page_top_verse = p.v;
+  r.scripture().page_top_verse = p.v;
   ++p.v;
   ShowVerse(r, 'E');
 }
@@ -103,7 +106,7 @@ void NextBook(Reader& r) {
 // verse that would scroll it. Lines are counted only near the bottom, so a page costs
 // one extra rendering of at most the last few verses.
 void NextPage(Reader& r) {
-  ScriptureState& st = r.scripture;
+  ScriptureState& st = r.scripture();
   Position& p = st.pos;
   const int32_t V = st.verses.V;
   ClearVerseWindow(r);
@@ -127,7 +130,7 @@ void NextPage(Reader& r) {
 // Fills the window backwards from the verse before the page top, as far as the line
 // counts allow, then shows that stretch from its start.
 void PreviousPage(Reader& r) {
-  ScriptureState& st = r.scripture;
+  ScriptureState& st = r.scripture();
   Position& p = st.pos;
   if (st.page_top_verse <= 1) return;
   const int32_t last = st.page_top_verse - 1;
@@ -153,40 +156,40 @@ void Help(Reader& r) {
 }
 
 void SearchFrom(Reader& r) {
-  std::string ref = AskReference(r, r.scripture.current_reference);
-  if (!ref.empty()) r.search.start_reference = ref;
+  std::string ref = AskReference(r, r.scripture().current_reference);
+  if (!ref.empty()) r.search().start_reference = ref;
   SearchMenu(r);
 }
 
 void SearchTo(Reader& r) {
-  std::string ref = AskReference(r, r.scripture.current_reference);
-  if (!ref.empty()) r.search.end_reference = ref;
+  std::string ref = AskReference(r, r.scripture().current_reference);
+  if (!ref.empty()) r.search().end_reference = ref;
   SearchMenu(r);
 }
 
 void GoToReference(Reader& r) {
-  std::string ref = AskReference(r, r.scripture.last_entered_reference);
+  std::string ref = AskReference(r, r.scripture().last_entered_reference);
   if (!ref.empty()) ShowAsPageTop(r);
 }
 
 void PrintCurrentVerse(Reader& r) {
-  r.scripture.print_stop_key = 0;
+  r.scripture().print_stop_key = 0;
   // One byte 0 first: an unready printer is reported before any of the verse goes out.
   PrintText(r, std::string(1, '\0'));
-  if (r.scripture.print_stop_key != kEsc) ShowVerse(r, 'I');
+  if (r.scripture().print_stop_key != kEsc) ShowVerse(r, 'I');
 }
 
 void Notes(Reader& r) {
-  if (r.notes.slots[0].open) NotesMenu(r);
+  if (r.notes().slots[0].open) NotesMenu(r);
 }
 
 // The current verse, not the last one drawn: a menu may have moved the position back.
 void NoteOfSlot1(Reader& r) {
-  if (HasNote(r, 1, r.scripture.pos.v)) ShowVerseNote(r, kNoteMarker1, false);
+  if (HasNote(r, 1, r.scripture().pos.v)) ShowVerseNote(r, kNoteMarker1, false);
 }
 
 void NoteOfSlot2(Reader& r) {
-  if (HasNote(r, 2, r.scripture.pos.v)) ShowVerseNote(r, kNoteMarker2, false);
+  if (HasNote(r, 2, r.scripture().pos.v)) ShowVerseNote(r, kNoteMarker2, false);
 }
 
 // Every command goes back to the loop, which hands over what it printed.

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
+#include "context/frame.h"
 #include "context/menu.h"
-#include "core/frame.h"
-#include "core/reader.h"
+#include "context/reader.h"
 #include "notes/notes_menu.h"
 #include "notes/reference_expansion.h"
 #include "screen/areas.h"

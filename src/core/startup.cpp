@@ -6,22 +6,39 @@
 #include <string>
 #include <typeinfo>
 
-#include "core/frame.h"
+#include "context/frame.h"
+#include "context/reader.h"
 #include "core/main_loop.h"
 #include "core/options.h"
-#include "core/reader.h"
-#include "notes/notes_files.h"
+#include "lists/list_state.h"
+#include "notes/notes_menu.h"
+#include "notes/store/notes_files.h"
+#include "notes/store/notes_state.h"
 #include "platform/host_files.h"
 #include "screen/areas.h"
 #include "screen/hotkeys.h"
+#include "scripture/coded_text.h"
+#include "scripture/dictionary.h"
 #include "scripture/display.h"
 #include "scripture/reference.h"
+#include "scripture/scripture_state.h"
 #include "scripture/verse_file.h"
-#include "search/coded_text.h"
-#include "search/dictionary.h"
+#include "search/search_state.h"
 
 namespace quorin {
 namespace {
+
+// Closes every file the subsystems hold open (the end of a run, however it ended).
+void CloseFiles(Reader& r) {
+  ScriptureState& s = r.scripture();
+  NotesState& n = r.notes();
+  for (std::FILE** f : {&s.output_file, &s.dictionary.temp_file, &s.coded.file, &r.list().file,
+                        &n.slots[0].index_file, &n.slots[0].text_file, &n.slots[1].index_file,
+                        &n.slots[1].text_file}) {
+    if (*f) std::fclose(*f);
+    *f = nullptr;
+  }
+}
 
 void InitGlobals(Reader& r) {
   TextPage& p = r.page();
@@ -30,13 +47,13 @@ void InitGlobals(Reader& r) {
   p.TextBackground(0);
   p.ClrScr();
   r.config = ReaderConfiguration{};
-  r.scripture.verses = VerseData{};
+  r.scripture().verses = VerseData{};
   ReserveDictionaryTables(r);
 }
 
 // Reopens the word overflow file for reading and notes the drive it lies on.
 void OpenTempWordFile(Reader& r) {
-  Dictionary& d = r.search.dictionary;
+  Dictionary& d = r.scripture().dictionary;
   if (d.temp_file) std::fclose(d.temp_file);
   d.temp_file = nullptr;
   std::string path = ResolveDataFile(r.pf, "QUORIN.TMP");
@@ -52,19 +69,21 @@ void OpenTempWordFile(Reader& r) {
 }
 
 void RunReader(Reader& r) {
-  // The menus of the subsystems reach the diagnostic commands through this.
+  // The subsystems below reach these commands through the reader's hooks.
   r.diagnostic_menu = DiagnosticMenu;
-  r.notes = NotesState{};
-  r.notes.slots[0].base_name = "QUORIN";
-  r.notes.slots[0].marker = 248;
-  r.notes.slots[1].marker = '*';
+  r.show_verse_note = ShowVerseNote;
+  r.notes_menu = NotesMenu;
+  r.notes() = NotesState{};
+  r.notes().slots[0].base_name = "QUORIN";
+  r.notes().slots[0].marker = 248;
+  r.notes().slots[1].marker = '*';
   r.core.author_mode = false;
   r.scr.sound_enabled = true;
-  r.scripture.auto_note_display = true;
-  r.scripture.printer_kind = 'P';
+  r.scripture().auto_note_display = true;
+  r.scripture().printer_kind = 'P';
 
   r.config = ReadConfiguration(r.pf);
-  r.scripture.printer_kind = r.config.printer_kind;
+  r.scripture().printer_kind = r.config.printer_kind;
   LoadMessages(r);
   ShowTitleScreen(r);
   r.pf.Present();  // the loaders ask for no key: show the title and their marks now
@@ -73,38 +92,38 @@ void RunReader(Reader& r) {
   LoadDictionary(r);
   r.pf.Present();
   OpenNotesSlot(r, "QUORIN", 1);
-  r.notes.auto_show = TranslateKey('N', r.Msg("M37F"), r.Msg("M37T"));
+  r.notes().auto_show = TranslateKey('N', r.Msg("M37F"), r.Msg("M37T"));
 
   r.page().SetWindow(1, 1, 80, 25);
   r.page().ClrScr();
   r.scr.area = ScreenArea::kWindow;  // no main cursor to remember yet
   r.scr.main_x = r.scr.main_y = 1;
   SelectArea(r.scr, ScreenArea::kMain);
-  DrawMenuBar(r.scr, r.notes.slots[0].open);
+  DrawMenuBar(r.scr, r.notes().slots[0].open);
   DrawBottomLine(r.scr);
   r.scr.mouse_present = r.pf.MouseReset();
 
-  Position& pos = r.scripture.pos;
+  Position& pos = r.scripture().pos;
   pos = Position{};
-  r.scripture.page_top_verse = 1;
+  r.scripture().page_top_verse = 1;
   OpenCodedText(r);
   OpenTempWordFile(r);
   ResetCodedTextBuffer(r);
 
-  pos.v = r.scripture.verses.V > 0 ? r.scripture.verses.V : 1;
-  pos.c = r.scripture.verses.C > 0 ? r.scripture.verses.C : 1;
-  pos.b = r.scripture.verses.B > 0 ? r.scripture.verses.B : 1;
-  r.search.end_reference = FormatReference(r);
+  pos.v = r.scripture().verses.V > 0 ? r.scripture().verses.V : 1;
+  pos.c = r.scripture().verses.C > 0 ? r.scripture().verses.C : 1;
+  pos.b = r.scripture().verses.B > 0 ? r.scripture().verses.B : 1;
+  r.search().end_reference = FormatReference(r);
   pos.v = pos.c = pos.b = 1;
-  r.search.start_reference = FormatReference(r);
-  r.scripture.current_reference = r.search.start_reference;
-  r.scripture.last_entered_reference = r.search.start_reference;
+  r.search().start_reference = FormatReference(r);
+  r.scripture().current_reference = r.search().start_reference;
+  r.scripture().last_entered_reference = r.search().start_reference;
   pos.v = pos.c = pos.b = 1;
 
   ShowVerse(r, 'E');
   MainCommandLoop(r);
-  if (r.list.file) std::fclose(r.list.file);
-  r.list.file = nullptr;
+  if (r.list().file) std::fclose(r.list().file);
+  r.list().file = nullptr;
 }
 
 void Shutdown(Reader& r) {
@@ -112,7 +131,7 @@ void Shutdown(Reader& r) {
   p.SetWindow(1, 1, 80, 25);
   p.ClrScr();
   p.GotoXY(1, 24);
-  Dictionary& d = r.search.dictionary;
+  Dictionary& d = r.scripture().dictionary;
   bool closed = d.temp_file && std::fclose(d.temp_file) == 0;
   d.temp_file = nullptr;
   if (closed && r.core.temp_file_drive != 'A') std::remove(d.temp_path.c_str());
@@ -146,7 +165,7 @@ void FailureHandler(Reader& r, const std::exception* e) {
   r.pf.ReadKey();
   p.ClrScr();
   r.scr.area = ScreenArea::kWindow;
-  DrawMenuBar(r.scr, r.notes.slots[0].open);
+  DrawMenuBar(r.scr, r.notes().slots[0].open);
   DrawBottomLine(r.scr);
   SelectArea(r.scr, ScreenArea::kMain);
   r.page().ClrScr();
@@ -180,15 +199,15 @@ int RunQuorin(Reader& r) {
         p.Write(r.Msg("M87") + HexText(FailureLocation(&second), 4));
         p.WriteLn();
       }
-      r.CloseFiles();
+      CloseFiles(r);
       return 0;
     }
     Shutdown(r);
   } catch (const ProgramExit& exit) {
-    r.CloseFiles();
+    CloseFiles(r);
     return exit.status;
   }
-  r.CloseFiles();
+  CloseFiles(r);
   return 0;
 }
 

@@ -10,8 +10,9 @@
 #include <string>
 #include <system_error>
 
-#include "core/reader.h"
+#include "context/reader.h"
 #include "lists/list_file.h"
+#include "lists/list_state.h"
 #include "lists/reference_list.h"
 #include "platform/host_files.h"
 #include "platform/keys.h"
@@ -21,6 +22,7 @@
 #include "screen/file_selector.h"
 #include "screen/line_editor.h"
 #include "scripture/reference_parser.h"
+#include "scripture/scripture_state.h"
 
 namespace quorin {
 namespace {
@@ -65,7 +67,7 @@ std::FILE* OpenForAppend(const std::string& path) {
 bool NamesAnswer(Reader& r, const std::string& raw, const std::string& answer) {
   const std::string line = raw.substr(0, std::min(raw.find_first_of("\r\n\x1a"), kMaxLine));
   const std::string ref = ParseReference(r, line);
-  return r.scripture.reference_valid && ref == answer;
+  return r.scripture().reference_valid && ref == answer;
 }
 
 // The copy of the list without the lines that name `answer`, written beside the list and
@@ -73,7 +75,7 @@ bool NamesAnswer(Reader& r, const std::string& raw, const std::string& answer) {
 // a full disk), the list stays as it was. Every other byte is copied as it stands: long
 // lines, lines without CR LF, binary bytes, and whatever follows an end-of-file mark.
 bool RewriteWithout(Reader& r, const std::string& answer) {
-  const std::string& path = r.list.path;
+  const std::string& path = r.list().path;
   const FileFaults* faults = &r.pf.file_faults;
   TextFileReader in;
   if (!in.Open(path, faults)) return false;
@@ -117,31 +119,31 @@ uint8_t AskListFileName(Reader& r, const std::string& prompt, const std::string&
 }
 
 void CloseListFile(Reader& r) {
-  if (r.list.file == nullptr) return;
-  std::fflush(r.list.file);
-  std::fclose(r.list.file);
-  r.list.file = nullptr;
+  if (r.list().file == nullptr) return;
+  std::fflush(r.list().file);
+  std::fclose(r.list().file);
+  r.list().file = nullptr;
 }
 
 bool ReopenListForAppend(Reader& r) {
   CloseListFile(r);
-  r.list.file = r.list.open ? OpenForAppend(r.list.path) : nullptr;
-  r.list.last_io_failed = r.list.file == nullptr;
-  return !r.list.last_io_failed;
+  r.list().file = r.list().open ? OpenForAppend(r.list().path) : nullptr;
+  r.list().last_io_failed = r.list().file == nullptr;
+  return !r.list().last_io_failed;
 }
 
 bool CheckListIO(Reader& r) {
-  if (!r.list.last_io_failed) return true;
-  r.list.last_io_failed = false;
+  if (!r.list().last_io_failed) return true;
+  r.list().last_io_failed = false;
   ShowStatusTimed(r.scr, r.Msg("M51"), 2000, true);
   return false;
 }
 
 void ChooseListFile(Reader& r) {
   std::string name;
-  const uint8_t key = AskListFileName(r, r.Msg("M52"), r.list.name, name);
+  const uint8_t key = AskListFileName(r, r.Msg("M52"), r.list().name, name);
   if (!name.empty() && key != kEsc) {
-    ReferenceList& list = r.list;
+    ReferenceList& list = r.list();
     if (list.open) {
       CloseListFile(r);
       list.open = false;
@@ -170,15 +172,15 @@ void ChooseListFile(Reader& r) {
 }
 
 void AddCurrentReference(Reader& r) {
-  if (!r.list.open) ChooseListFile(r);
-  if (!r.list.open) {
+  if (!r.list().open) ChooseListFile(r);
+  if (!r.list().open) {
     // Cancelled: a collecting search must not ask again at every hit.
-    r.search.collect = false;
+    r.list().collect = false;
     return;
   }
-  if (r.list.file == nullptr) ReopenListForAppend(r);
-  const std::string ref = r.scripture.current_reference;
-  if (std::FILE* f = r.list.file) {
+  if (r.list().file == nullptr) ReopenListForAppend(r);
+  const std::string ref = r.scripture().current_reference;
+  if (std::FILE* f = r.list().file) {
     struct stat st;
     const bool sized = ::fstat(::fileno(f), &st) == 0;
     const std::string line = ref + "\r\n";
@@ -188,25 +190,25 @@ void AddCurrentReference(Reader& r) {
       if (sized && ::ftruncate(::fileno(f), st.st_size) == 0) std::fseek(f, 0, SEEK_END);
       std::clearerr(f);
     }
-    r.list.last_io_failed = !ok;
+    r.list().last_io_failed = !ok;
   }
   if (CheckListIO(r)) WriteBottomField(r.scr, kAddedField, ref, kAddedFieldWidth);
   SelectArea(r.scr, ScreenArea::kMain);
 }
 
 void SaveList(Reader& r) {
-  std::FILE* f = r.list.open ? r.list.file : nullptr;
-  r.list.last_io_failed = f == nullptr || std::fflush(f) != 0 || ::fsync(::fileno(f)) != 0;
+  std::FILE* f = r.list().open ? r.list().file : nullptr;
+  r.list().last_io_failed = f == nullptr || std::fflush(f) != 0 || ::fsync(::fileno(f)) != 0;
   if (!CheckListIO(r)) return;
   WriteBottomField(r.scr, kAddedField, "", kAddedFieldClearWidth);
   SelectArea(r.scr, ScreenArea::kMain);
 }
 
 void RemoveReference(Reader& r) {
-  if (!r.list.open) ChooseListFile(r);
-  if (!r.list.open)
-    r.list.last_io_failed = true;
-  else if (r.list.file == nullptr)
+  if (!r.list().open) ChooseListFile(r);
+  if (!r.list().open)
+    r.list().last_io_failed = true;
+  else if (r.list().file == nullptr)
     ReopenListForAppend(r);
   if (!CheckListIO(r)) return;
   const std::string answer = AskReference(r, "");
@@ -214,7 +216,7 @@ void RemoveReference(Reader& r) {
   CloseListFile(r);
   const bool rewritten = RewriteWithout(r, answer);
   ReopenListForAppend(r);
-  if (!rewritten) r.list.last_io_failed = true;
+  if (!rewritten) r.list().last_io_failed = true;
   CheckListIO(r);
 }
 

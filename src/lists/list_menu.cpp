@@ -6,8 +6,9 @@
 #include <system_error>
 
 #include "context/menu.h"
-#include "core/reader.h"
+#include "context/reader.h"
 #include "lists/list_file.h"
+#include "lists/list_state.h"
 #include "lists/reference_list.h"
 #include "platform/host_files.h"
 #include "platform/keys.h"
@@ -22,9 +23,9 @@ constexpr int kMenuRows = 6, kMenuColumns = 40;
 // Whether two list names lead to the same file: the same text, or one file reached by
 // two spellings (the host matches names without regard to case).
 bool SameListFile(Reader& r, const std::string& name) {
-  if (name == r.list.name) return true;
+  if (name == r.list().name) return true;
   std::error_code ec;
-  return std::filesystem::equivalent(HostPath(name, r.pf.dos_root), r.list.path, ec) && !ec;
+  return std::filesystem::equivalent(HostPath(name, r.pf.dos_root), r.list().path, ec) && !ec;
 }
 
 void DrawListMenu(Reader& r) {
@@ -47,7 +48,7 @@ const Menu kListMenu = {'I', "MMIT", "MMIF", 'I', kListCommands, DrawListMenu};
 }  // namespace
 
 void DeleteListFile(Reader& r) {
-  ReferenceList& list = r.list;
+  ReferenceList& list = r.list();
   const uint8_t key = AskListFileName(r, r.Msg("M61"), list.name, list.second_name);
   const std::string& name = list.second_name;
   if (key == kEsc) return;

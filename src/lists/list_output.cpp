@@ -3,8 +3,9 @@
 #include <cstdio>
 #include <string>
 
-#include "core/reader.h"
+#include "context/reader.h"
 #include "lists/list_file.h"
+#include "lists/list_state.h"
 #include "lists/reference_list.h"
 #include "platform/host_files.h"
 #include "platform/keys.h"
@@ -16,6 +17,7 @@
 #include "scripture/printing.h"
 #include "scripture/reference.h"
 #include "scripture/reference_parser.h"
+#include "scripture/scripture_state.h"
 
 namespace quorin {
 namespace {
@@ -86,7 +88,7 @@ class Listing {
         continue;
       }
       // Esc typed while a line printed stops the whole job, as it would a single text.
-      if (stop_after || (dest_ == 'I' && r_.scripture.print_stop_key == kEsc)) return false;
+      if (stop_after || (dest_ == 'I' && r_.scripture().print_stop_key == kEsc)) return false;
     }
     return true;
   }
@@ -98,7 +100,7 @@ class Listing {
         r_.page().WriteLn();
         break;
       case 'F':
-        std::fputs("\r\n", r_.scripture.output_file);
+        std::fputs("\r\n", r_.scripture().output_file);
         break;
       default:
         PrintText(r_, "\r\n");
@@ -131,7 +133,7 @@ class Listing {
         break;
       }
       case 'F':
-        std::fputs((line + "   ").c_str(), r_.scripture.output_file);
+        std::fputs((line + "   ").c_str(), r_.scripture().output_file);
         break;
       default:
         PrintText(r_, line + "    ");
@@ -151,20 +153,20 @@ class Listing {
 // Opens the list for reading from its first line, the append file closed first.
 bool OpenForReading(Reader& r, TextFileReader& in) {
   CloseListFile(r);
-  const bool ok = r.list.open && in.Open(r.list.path);
-  r.list.last_io_failed = !ok;
+  const bool ok = r.list().open && in.Open(r.list().path);
+  r.list().last_io_failed = !ok;
   return ok;
 }
 
 }  // namespace
 
 void ShowList(Reader& r) {
-  r.scripture.print_stop_key = 0;
-  if (!r.list.open) ChooseListFile(r);
+  r.scripture().print_stop_key = 0;
+  if (!r.list().open) ChooseListFile(r);
   TextFileReader in;
   if (!OpenForReading(r, in)) {
     CheckListIO(r);
-    if (r.list.open) ReopenListForAppend(r);
+    if (r.list().open) ReopenListForAppend(r);
     return;
   }
 
@@ -190,9 +192,9 @@ void ShowList(Reader& r) {
   bool go = true;
   if (destination == 'I') {
     // An unready printer is reported before the listing starts.
-    r.scripture.print_stop_key = 0;
+    r.scripture().print_stop_key = 0;
     PrintText(r, std::string(1, '\0'));
-    go = r.scripture.print_stop_key != kEsc;
+    go = r.scripture().print_stop_key != kEsc;
   } else if (destination == 'F') {
     ShowStatus(r.scr, r.Msg("M12") + ": ", true);
     std::string name;
@@ -203,11 +205,11 @@ void ShowList(Reader& r) {
       ReopenListForAppend(r);
       return;
     }
-    r.scripture.output_file = std::fopen(HostPath(name, r.pf.dos_root).c_str(), "wb");
-    if (r.scripture.output_file == nullptr) {
+    r.scripture().output_file = std::fopen(HostPath(name, r.pf.dos_root).c_str(), "wb");
+    if (r.scripture().output_file == nullptr) {
       in.Close();
       ReopenListForAppend(r);
-      r.list.last_io_failed = true;
+      r.list().last_io_failed = true;
       CheckListIO(r);
       return;
     }
@@ -221,12 +223,12 @@ void ShowList(Reader& r) {
   listing.EndLine();
   bool output_ok = true;
   if (destination == 'F') {
-    output_ok = std::ferror(r.scripture.output_file) == 0;
-    output_ok = std::fclose(r.scripture.output_file) == 0 && output_ok;
-    r.scripture.output_file = nullptr;
+    output_ok = std::ferror(r.scripture().output_file) == 0;
+    output_ok = std::fclose(r.scripture().output_file) == 0 && output_ok;
+    r.scripture().output_file = nullptr;
   }
   if (!reopened || !output_ok) {
-    r.list.last_io_failed = true;
+    r.list().last_io_failed = true;
     CheckListIO(r);
   }
 }

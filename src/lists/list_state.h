@@ -1,4 +1,5 @@
-// Reference list state: the one open list file and the names its menu works with.
+// Reference list state: the one open list file, the names its menu works with, and the
+// collect switch of the search that fills it.
 #pragma once
 
 #include <cstdio>
@@ -13,6 +14,9 @@ struct ReferenceList {
   bool open = false;
   std::string second_name;  // the delete command's name field
   bool last_io_failed = false;
+  // The search's collect switch: hits go to this list. It lives here because cancelling
+  // the choice of a list file turns it off.
+  bool collect = false;
 };
 
 }  // namespace quorin

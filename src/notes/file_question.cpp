@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "core/reader.h"
+#include "context/reader.h"
 #include "platform/keys.h"
 #include "platform/safe_file.h"
 #include "screen/areas.h"

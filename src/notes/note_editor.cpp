@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "core/reader.h"
+#include "context/reader.h"
 #include "platform/keys.h"
 #include "screen/areas.h"
 #include "screen/help.h"

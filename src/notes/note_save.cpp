@@ -9,15 +9,16 @@
 #include <cstdint>
 #include <limits>
 
-#include "core/reader.h"
-#include "notes/notes_files.h"
+#include "context/reader.h"
+#include "notes/store/notes_files.h"
+#include "notes/store/notes_state.h"
 #include "platform/safe_file.h"
 
 namespace quorin {
 
 bool SaveNote(Reader& r, int32_t verse, const std::string& reference,
               const std::vector<std::string>& lines) {
-  const NotesSlot& slot = r.notes.slots[1];
+  const NotesSlot& slot = r.notes().slots[1];
   if (!slot.open || slot.text_path.empty()) return false;
   const std::string header = NoteHeader(reference);
   std::string record = header;

@@ -12,9 +12,10 @@
 #include <string_view>
 #include <vector>
 
-#include "core/reader.h"
+#include "context/reader.h"
 #include "notes/file_question.h"
-#include "notes/notes_files.h"
+#include "notes/store/notes_files.h"
+#include "notes/store/notes_state.h"
 #include "platform/host_files.h"
 #include "platform/keys.h"
 #include "platform/safe_file.h"
@@ -25,6 +26,7 @@
 #include "screen/hotkeys.h"
 #include "scripture/reference.h"
 #include "scripture/reference_parser.h"
+#include "scripture/scripture_state.h"
 
 namespace quorin {
 namespace {
@@ -119,7 +121,7 @@ class Rebuild {
     bak_target_ = HostPath(base + ".BAK", "/");
     if (in_.Open(source_, faults_) != OpenStatus::kOk) return Outcome::kFailed;
 
-    const size_t records = static_cast<size_t>(std::max(r_.scripture.verses.V, 0)) + 2;
+    const size_t records = static_cast<size_t>(std::max(r_.scripture().verses.V, 0)) + 2;
     index_.assign(records, 0);
     if (r_.core.author_mode) index_[0] = 1;
 
@@ -144,9 +146,9 @@ class Rebuild {
   Header ParseHeader(std::string_view segment) {
     Header h;
     h.reference = ParseReference(r_, std::string(segment));
-    h.valid = r_.scripture.reference_valid;
-    h.verse = r_.scripture.pos.v;
-    const size_t after = r_.scripture.position_after_reference - 1u;
+    h.valid = r_.scripture().reference_valid;
+    h.verse = r_.scripture().pos.v;
+    const size_t after = r_.scripture().position_after_reference - 1u;
     h.text = segment.substr(std::min(after, segment.size()));
     return h;
   }
@@ -309,7 +311,7 @@ bool CreateEmpty(const std::string& path) {
 }
 
 void RedrawMenuBar(Reader& r) {
-  DrawMenuBar(r.scr, r.notes.slots[0].open);
+  DrawMenuBar(r.scr, r.notes().slots[0].open);
   SelectArea(r.scr, ScreenArea::kMain);
 }
 
@@ -328,7 +330,7 @@ void ChooseNotesFile(Reader& r, uint8_t marker) {
                              300, true);
   }
   const int slot = marker == kNoteMarker1 ? 1 : 2;
-  NotesSlot& s = r.notes.slots[static_cast<size_t>(slot - 1)];
+  NotesSlot& s = r.notes().slots[static_cast<size_t>(slot - 1)];
   std::string name;
   if (AskFileName(r, "M31", s.base_name, "NOT", name) == kEsc) {
     if (slot == 2) AskOnStatusLine(r.scr, r.Msg("M28C"), "", 0, true);
@@ -375,9 +377,9 @@ void RebuildNotesFile(Reader& r) {
   if (full.empty()) full = path;
   const bool notes_text = UpperExtension(full) == "NOT";
 
-  const Position saved = r.scripture.pos;
+  const Position saved = r.scripture().pos;
   const std::string saved_reference = FormatReference(r);
-  const bool open1 = r.notes.slots[0].open, open2 = r.notes.slots[1].open;
+  const bool open1 = r.notes().slots[0].open, open2 = r.notes().slots[1].open;
 
   Outcome outcome;
   {
@@ -398,9 +400,9 @@ void RebuildNotesFile(Reader& r) {
     case Outcome::kDone:
       break;
   }
-  if (open1) OpenNotesSlot(r, r.notes.slots[0].base_name, 1);
-  if (open2) OpenNotesSlot(r, r.notes.slots[1].base_name, 2);
-  r.scripture.pos = saved;
+  if (open1) OpenNotesSlot(r, r.notes().slots[0].base_name, 1);
+  if (open2) OpenNotesSlot(r, r.notes().slots[1].base_name, 2);
+  r.scripture().pos = saved;
   if (outcome != Outcome::kTooLong) ShowCurrentReference(r.scr, saved_reference);
   ClearStatus(r.scr, 0);
   RedrawMenuBar(r);

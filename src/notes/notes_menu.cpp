@@ -5,11 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "core/reader.h"
+#include "context/reader.h"
 #include "notes/note_editor.h"
 #include "notes/note_save.h"
-#include "notes/notes_files.h"
 #include "notes/notes_management.h"
+#include "notes/store/notes_files.h"
+#include "notes/store/notes_state.h"
 #include "platform/keys.h"
 #include "screen/areas.h"
 #include "screen/help.h"
@@ -19,6 +20,7 @@
 #include "scripture/position.h"
 #include "scripture/reference.h"
 #include "scripture/reference_parser.h"
+#include "scripture/scripture_state.h"
 
 namespace quorin {
 namespace {
@@ -33,7 +35,7 @@ std::string Marker1() {
 }
 
 bool SlotOpen(Reader& r, int slot) {
-  return r.notes.slots[static_cast<size_t>(slot - 1)].open;
+  return r.notes().slots[static_cast<size_t>(slot - 1)].open;
 }
 
 // The row of the main area the note window goes below: the cursor's, when it is in the
@@ -57,7 +59,7 @@ std::string NamePart(const std::string& base_name) {
 // Shows the current verse's note from the slot in the window at row top; gives whether
 // a line was shown. The key or click that closes it is left for the caller's loop.
 void ShowNoteOfSlot(Reader& r, int slot, int top) {
-  const int32_t v = r.scripture.pos.v;
+  const int32_t v = r.scripture().pos.v;
   const std::string ref = FormatReference(r);
   bool shown = false;
   if (NoteOffset(r, slot, v) > 0) {
@@ -82,7 +84,7 @@ void ShowNoteOfSlot(Reader& r, int slot, int top) {
 // The text of a note as the search reads it: at most 628 bytes from its offset, line
 // ends included (the unscrambled lines, joined, for scrambled supplied notes).
 std::string SearchableNote(Reader& r, int slot, int32_t v) {
-  const NotesSlot& s = r.notes.slots[static_cast<size_t>(slot - 1)];
+  const NotesSlot& s = r.notes().slots[static_cast<size_t>(slot - 1)];
   std::string text;
   if (slot == 1 && s.scrambled) {
     for (const std::string& line : ReadNote(r, slot, v, 0)) text += line;
@@ -106,12 +108,12 @@ bool NoteMatches(const std::string& note, const std::string& wanted) {
 }
 
 void MoveTo(Reader& r, int32_t v) {
-  r.scripture.pos.v = v;
+  r.scripture().pos.v = v;
   NormalizePosition(r);
 }
 
 void ShowMenuWindow(Reader& r) {
-  const NotesState& n = r.notes;
+  const NotesState& n = r.notes();
   OpenWindow(r.scr, kMenuRows, kMenuColumns, 0, r.Msg("M38"));
   TextPage& p = r.page();
   p.Write(r.Msg("M39"));
@@ -172,12 +174,12 @@ void NotesMenu(Reader& r) {
   if (found) return;
   ParseFixedReference(r, saved);
   NormalizePosition(r);
-  r.scripture.current_reference = FormatReference(r);
-  ShowCurrentReference(r.scr, r.scripture.current_reference);
+  r.scripture().current_reference = FormatReference(r);
+  ShowCurrentReference(r.scr, r.scripture().current_reference);
 }
 
 void ShowVerseNote(Reader& r, uint8_t marker, bool ask_reference) {
-  if (ask_reference && AskReference(r, r.scripture.current_reference).empty()) return;
+  if (ask_reference && AskReference(r, r.scripture().current_reference).empty()) return;
   const int top = NoteWindowTop(r);
   if (marker != kNoteMarker1 && marker != kNoteMarker2) {
     marker = kNoteMarker1;
@@ -199,9 +201,9 @@ void EditVerseNote(Reader& r) {
     ShowStatusTimed(r.scr, r.Msg("M25"), 2000, true);
     return;
   }
-  const std::string ref = AskReference(r, r.scripture.current_reference);
+  const std::string ref = AskReference(r, r.scripture().current_reference);
   if (ref.empty()) return;
-  const int32_t verse = r.scripture.pos.v;
+  const int32_t verse = r.scripture().pos.v;
   const int top = NoteWindowTop(r);
   ShowStatus(r.scr, r.Msg("M22") + ref, false);
   OpenWindow(r.scr, kNoteLines, kNoteColumns, top, r.Msg("M24"));
@@ -224,7 +226,7 @@ void EditVerseNote(Reader& r) {
 }
 
 bool SearchNotes(Reader& r) {
-  NotesState& n = r.notes;
+  NotesState& n = r.notes();
   ShowStatus(r.scr, r.Msg("M34"), true);
   std::string text;
   const uint8_t end = EditLine(r.scr, text, kSearchTextMax, n.search_text, "/r /a-/m");
@@ -246,8 +248,8 @@ bool SearchNotes(Reader& r) {
       r.Msg("M32") + " (" + std::string(1, static_cast<char>(TranslateKey('D', to, from))) + "/" +
       std::string(1, static_cast<char>(TranslateKey('C', to, from))) + "): ";
   const uint8_t where = TranslateKey(AskOnStatusLine(r.scr, question, from, 300, true), from, to);
-  const int32_t last = r.scripture.verses.V;
-  int32_t v = where == 'C' ? r.scripture.pos.v + 1 : 1;
+  const int32_t last = r.scripture().verses.V;
+  int32_t v = where == 'C' ? r.scripture().pos.v + 1 : 1;
   if (v > last) v = last;
   if (v < 1) v = 1;
 
@@ -276,7 +278,7 @@ void ChooseAutoShow(Reader& r) {
   const std::string accepted = r.Msg("M37T") + Marker1() + "*";
   const uint8_t answer = AskOnStatusLine(
       r.scr, r.Msg("M37") + " (" + r.Msg("M79") + "/" + Marker1() + "/*): ", accepted, 300, true);
-  r.notes.auto_show = answer;
+  r.notes().auto_show = answer;
 }
 
 }  // namespace quorin

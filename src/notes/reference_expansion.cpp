@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/reader.h"
+#include "context/reader.h"
 #include "notes/file_question.h"
 #include "platform/host_files.h"
 #include "platform/keys.h"
@@ -16,6 +16,7 @@
 #include "screen/line_editor.h"
 #include "scripture/display.h"
 #include "scripture/reference_parser.h"
+#include "scripture/scripture_state.h"
 
 namespace quorin {
 namespace {
@@ -39,10 +40,10 @@ bool VerseText(Reader& r, std::string& text) {
   size_t size = 0;
   std::FILE* f = open_memstream(&buffer, &size);
   if (f == nullptr) return false;
-  std::FILE* const saved = r.scripture.output_file;
-  r.scripture.output_file = f;
+  std::FILE* const saved = r.scripture().output_file;
+  r.scripture().output_file = f;
   ShowVerse(r, 'F');
-  r.scripture.output_file = saved;
+  r.scripture().output_file = saved;
   const bool ok = std::fclose(f) == 0;
   if (ok) text.assign(buffer, size);
   std::free(buffer);
@@ -68,12 +69,12 @@ class Expansion {
         // No closing delimiter: the reference ends where the parser stops.
         ParseReference(r_, line);
         const size_t after =
-            std::min<size_t>(r_.scripture.position_after_reference - 1u, line.size());
+            std::min<size_t>(r_.scripture().position_after_reference - 1u, line.size());
         reference = line.substr(0, after);
         line.erase(0, after);
       }
       const std::string shown = ParseReference(r_, reference);
-      if (!r_.scripture.reference_valid) continue;
+      if (!r_.scripture().reference_valid) continue;
       ShowCurrentReference(r_.scr, shown);
       std::string verse;
       if (!VerseText(r_, verse) || !out.Write(verse)) return false;

@@ -10,16 +10,17 @@
 #include <string>
 #include <string_view>
 
-#include "core/reader.h"
-#include "notes/notes_files.h"
-#include "notes/notes_menu.h"
+#include "context/reader.h"
+#include "notes/store/notes_files.h"
+#include "notes/store/notes_state.h"
 #include "platform/scramble.h"
 #include "screen/areas.h"
+#include "scripture/coded_text.h"
+#include "scripture/dictionary.h"
 #include "scripture/position.h"
 #include "scripture/printing.h"
 #include "scripture/reference.h"
-#include "search/coded_text.h"
-#include "search/dictionary.h"
+#include "scripture/scripture_state.h"
 
 namespace quorin {
 namespace {
@@ -60,7 +61,7 @@ bool IsOneChar(std::string_view w, uint8_t c) {
 }
 
 void AppendToBuffer(Reader& r, std::string_view text) {
-  r.scripture.verse_text_buffer.append(text.data(), text.size());
+  r.scripture().verse_text_buffer.append(text.data(), text.size());
 }
 
 // One piece of output for the screen, a file or the printer: a space, a character, a
@@ -74,7 +75,7 @@ void Emit(Reader& r, char mode, std::string_view text, bool line_end) {
         r.page().Write(text);
       break;
     case 'F':
-      if (std::FILE* f = r.scripture.output_file) {
+      if (std::FILE* f = r.scripture().output_file) {
         if (line_end) text = "\r\n";
         std::fwrite(text.data(), 1, text.size(), f);
       }
@@ -91,15 +92,15 @@ void WriteReference(Reader& r, char mode, const std::string& ref) {
   switch (mode) {
     case 'E': {
       for (int slot = 1; slot <= 2; ++slot) {
-        const int32_t v = r.scripture.pos.v;
+        const int32_t v = r.scripture().pos.v;
         const size_t i = static_cast<size_t>(slot - 1);
-        r.scripture.note_flag[i] = r.notes.slots[i].open && HasNote(r, slot, v);
+        r.scripture().note_flag[i] = r.notes().slots[i].open && HasNote(r, slot, v);
       }
       TextPage& p = r.page();
       p.TextBackground(12);
       p.Write(ref);
-      if (r.scripture.note_flag[0]) p.Write(" \xF8");
-      if (r.scripture.note_flag[1]) p.Write(" *");
+      if (r.scripture().note_flag[0]) p.Write(" \xF8");
+      if (r.scripture().note_flag[1]) p.Write(" *");
       p.TextBackground(0);
       if (ref.size() < kReferenceColumns) p.Write(std::string(kReferenceColumns - ref.size(), ' '));
       ShowCurrentReference(r.scr, ref);
@@ -109,14 +110,14 @@ void WriteReference(Reader& r, char mode, const std::string& ref) {
       Emit(r, mode, ref + "  ", false);
       break;
     case 'I':
-      r.scripture.print_stop_key = 0;
+      r.scripture().print_stop_key = 0;
       PrintText(r, ref + "  ");
       break;
     case 'T':
       AppendToBuffer(r, ref);
       AppendToBuffer(r, "  ");
-      if (r.scripture.pos.c != r.scripture.last_chapter_shown_in_buffer) {
-        r.scripture.last_chapter_shown_in_buffer = r.scripture.pos.c;
+      if (r.scripture().pos.c != r.scripture().last_chapter_shown_in_buffer) {
+        r.scripture().last_chapter_shown_in_buffer = r.scripture().pos.c;
         ShowCurrentReference(r.scr, ref);
       }
       break;
@@ -132,7 +133,7 @@ template <bool kText>
 struct Render {
   Reader& r;
   const char mode;
-  VerseLayout& lay;  // r.scripture.layout, or for the search text the loop's copy
+  VerseLayout& lay;  // r.scripture().layout, or for the search text the loop's copy
   const bool show_markers;
   // The search text gathered so far, [begin, out); when the area fills up to limit, it
   // is handed over and gathering starts again, so a verse of any length is kept whole.
@@ -141,17 +142,17 @@ struct Render {
   char* const limit;
 
   void Flush() {
-    r.scripture.verse_text_buffer.append(begin, static_cast<size_t>(out - begin));
+    r.scripture().verse_text_buffer.append(begin, static_cast<size_t>(out - begin));
     out = begin;
   }
   // Before anything that may leave the verse by an exception, and at its end.
   void Sync() {
     if (!kText) return;
     Flush();
-    r.scripture.layout = lay;
+    r.scripture().layout = lay;
   }
   uint8_t Next(bool& more) {
-    CodedTextReader& t = r.search.coded;
+    CodedTextReader& t = r.scripture().coded;
     // A read may ask for the disk and end the program.
     if (kText && !CodeByteBuffered(t)) Sync();
     return ScrambleByte(NextCodeByteFast(r, t, more));
@@ -164,7 +165,7 @@ struct Render {
     if (text.size() > static_cast<size_t>(limit - out)) {
       Flush();
       if (text.size() > static_cast<size_t>(limit - out)) {
-        r.scripture.verse_text_buffer.append(text.data(), text.size());
+        r.scripture().verse_text_buffer.append(text.data(), text.size());
         return;
       }
     }
@@ -208,13 +209,14 @@ template <bool kText>
     const uint32_t n = WordNumberOfCode(x, b1, b2);
     if (n > 0xFFFF) {
       lay.word = "?";
-    } else if (size_t length = 0; (text = DictionaryWordText(r.search.dictionary, n, length))) {
+    } else if (size_t length = 0;
+               (text = DictionaryWordText(r.scripture().dictionary, n, length))) {
       lay.word = std::string_view(text, length);
     } else {
       // A word read from QUORIN.TMP may fail and end the program. It lands in the
       // dictionary's shared result, which the next lookup overwrites: the word is kept.
       Sync();
-      lay.word = r.scripture.word_storage = DictionaryWord(r, static_cast<uint16_t>(n));
+      lay.word = r.scripture().word_storage = DictionaryWord(r, static_cast<uint16_t>(n));
     }
     if (!kText && Wraps(mode) &&
         static_cast<int>(lay.word.size()) + lay.column + 5 > r.page().WindowRight() - 1)
@@ -314,14 +316,14 @@ Render<kText> MakeRender(Reader& r, char mode, VerseLayout& lay, TextArea* area)
   PrepareWordText(r);
   char* begin = area ? area->data() : nullptr;
   char* limit = area ? begin + kTextAreaBytes : nullptr;
-  return Render<kText>{r, mode, lay, r.scripture.show_markers, begin, begin, limit};
+  return Render<kText>{r, mode, lay, r.scripture().show_markers, begin, begin, limit};
 }
 
 // Every token of the verse's codes in [start, end), the layout starting afresh.
 template <bool kText>
 void RenderCodes(Reader& r, uint32_t start, uint32_t end, char mode) {
   VerseLayout copy{};
-  VerseLayout& lay = kText ? copy : r.scripture.layout;
+  VerseLayout& lay = kText ? copy : r.scripture().layout;
   lay = VerseLayout{};
   lay.p = start;
   TextArea area;
@@ -340,18 +342,18 @@ void RenderCodes(Reader& r, uint32_t start, uint32_t end, char mode) {
 
 void RenderToken(Reader& r, uint8_t x, char mode) {
   if (mode == 'T') {
-    VerseLayout copy = r.scripture.layout;
+    VerseLayout copy = r.scripture().layout;
     TextArea area;
     Render<true> render = MakeRender<true>(r, mode, copy, &area);
     render.Token(x);
     render.Sync();
   } else {
-    MakeRender<false>(r, mode, r.scripture.layout, nullptr).Token(x);
+    MakeRender<false>(r, mode, r.scripture().layout, nullptr).Token(x);
   }
 }
 
 int ShowVerse(Reader& r, char mode) {
-  ScriptureState& s = r.scripture;
+  ScriptureState& s = r.scripture();
   if (s.verses.V < 1 || !s.verses.verse_table) return 0;
   if (mode != 'N') {
     NormalizePosition(r);
@@ -372,9 +374,9 @@ int ShowVerse(Reader& r, char mode) {
   const int lines = s.layout.line_count;
 
   if (mode == 'E' && s.auto_note_display) {
-    const uint8_t sel = r.notes.auto_show;
+    const uint8_t sel = r.notes().auto_show;
     if ((sel == 248 && s.note_flag[0]) || (sel == '*' && s.note_flag[1]))
-      ShowVerseNote(r, sel, false);
+      if (r.show_verse_note) r.show_verse_note(r, sel, false);
   }
   return lines;
 }

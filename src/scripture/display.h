@@ -9,12 +9,12 @@ struct Reader;
 
 // Renders the current verse in the mode and gives the number of line breaks written
 // (the screen rows the verse takes). "E" writes at the cursor of the current window and
-// marks notes; "F" writes to r.scripture.output_file with CR LF line ends; "I" prints;
-// "T" appends to r.scripture.verse_text_buffer, however long it grows;
+// marks notes; "F" writes to r.scripture().output_file with CR LF line ends; "I" prints;
+// "T" appends to r.scripture().verse_text_buffer, however long it grows;
 // "N" only counts, without normalising the position or forming its reference.
 int ShowVerse(Reader& r, char mode);
 
 // Lays out one token whose unmasked first byte is x, reading the further bytes of a word
-// code itself; works on r.scripture.layout.
+// code itself; works on r.scripture().layout.
 void RenderToken(Reader& r, uint8_t x, char mode);
 }  // namespace quorin

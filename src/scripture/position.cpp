@@ -1,13 +1,14 @@
 // Position model: keeps the current book and chapter in step with the current verse.
 #include "scripture/position.h"
 
-#include "core/reader.h"
+#include "context/reader.h"
+#include "scripture/scripture_state.h"
 
 namespace quorin {
 
 void NormalizePosition(Reader& r) {
-  const VerseData& d = r.scripture.verses;
-  Position& pos = r.scripture.pos;
+  const VerseData& d = r.scripture().verses;
+  Position& pos = r.scripture().pos;
   if (d.B < 1 || d.C < 1 || d.V < 1) {
     // An empty text: the one position that every caller can still use.
     pos.v = pos.c = pos.b = 1;

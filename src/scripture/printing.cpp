@@ -5,9 +5,10 @@
 #include <array>
 #include <cstdint>
 
-#include "core/reader.h"
+#include "context/reader.h"
 #include "platform/keys.h"
 #include "screen/areas.h"
+#include "scripture/scripture_state.h"
 
 namespace quorin {
 namespace {
@@ -63,14 +64,14 @@ std::string Translated(const std::string& text, char kind) {
 
 // A key typed while printing becomes the print stop key, upper-cased.
 void TakeKey(Reader& r) {
-  r.scripture.print_stop_key = UpCase(r.pf.ReadKey());
+  r.scripture().print_stop_key = UpCase(r.pf.ReadKey());
 }
 
 bool Stopped(const Reader& r) {
-  return r.scripture.print_stop_key == kEsc;
+  return r.scripture().print_stop_key == kEsc;
 }
 bool Forced(const Reader& r) {
-  return r.scripture.print_stop_key == kForce;
+  return r.scripture().print_stop_key == kForce;
 }
 
 }  // namespace
@@ -80,7 +81,7 @@ bool PrinterReady(Reader& r) {
 }
 
 void PrintText(Reader& r, const std::string& text) {
-  const char kind = r.scripture.printer_kind;
+  const char kind = r.scripture().printer_kind;
   const std::string t = Translated(text, kind);
   if (IsHp(kind) && t == "\r\n") r.pf.Delay(kHpLineEndPauseMs);
   ShowStatus(r.scr, r.Msg("M5"), false);
@@ -114,7 +115,7 @@ void PrintText(Reader& r, const std::string& text) {
       if (r.pf.PrinterWrite(static_cast<uint8_t>(t[p])))
         ++p;
       else
-        r.scripture.print_stop_key = kEsc;
+        r.scripture().print_stop_key = kEsc;
     }
     if (r.pf.KeyPressed()) TakeKey(r);
   }

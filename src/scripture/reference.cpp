@@ -3,7 +3,8 @@
 
 #include <cstdio>
 
-#include "core/reader.h"
+#include "context/reader.h"
+#include "scripture/scripture_state.h"
 
 namespace quorin {
 namespace {
@@ -19,8 +20,8 @@ int LeadingNumber(const std::string& s) {
 }  // namespace
 
 std::string FormatReference(Reader& r) {
-  const VerseData& d = r.scripture.verses;
-  Position& pos = r.scripture.pos;
+  const VerseData& d = r.scripture().verses;
+  Position& pos = r.scripture().pos;
   const bool in_text = pos.b >= 1 && pos.b <= d.B && pos.c >= 1 && pos.c <= d.C;
   pos.book_abbr = pos.b >= 1 && pos.b <= d.B ? d.Abbr(pos.b) : "";
   if (in_text) {
@@ -36,7 +37,7 @@ std::string FormatReference(Reader& r) {
 }
 
 void ParseFixedReference(Reader& r, const std::string& text) {
-  const VerseData& d = r.scripture.verses;
+  const VerseData& d = r.scripture().verses;
   if (d.B < 1 || d.C < 1) return;
   const std::string head = text.substr(0, 3);
   int book = 0;
@@ -59,7 +60,7 @@ void ParseFixedReference(Reader& r, const std::string& text) {
   const int chapter = LeadingNumber(rest.substr(0, colon));
   const int verse = colon == std::string::npos ? 0 : LeadingNumber(rest.substr(colon + 1));
 
-  Position& pos = r.scripture.pos;
+  Position& pos = r.scripture().pos;
   pos.b = book;
   pos.book_abbr = d.Abbr(book);
   pos.chapter_number = static_cast<uint16_t>(chapter);

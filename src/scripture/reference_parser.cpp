@@ -6,12 +6,13 @@
 #include <string>
 #include <string_view>
 
-#include "core/reader.h"
+#include "context/reader.h"
 #include "screen/areas.h"
 #include "screen/folding.h"
 #include "screen/hotkeys.h"
 #include "screen/line_editor.h"
 #include "scripture/position.h"
+#include "scripture/scripture_state.h"
 
 namespace quorin {
 namespace {
@@ -98,7 +99,7 @@ int VerseNumberOf(const VerseData& vd, const Position& p) {
 }  // namespace
 
 std::string ParseReference(Reader& r, const std::string& text) {
-  ScriptureState& st = r.scripture;
+  ScriptureState& st = r.scripture();
   const VerseData& vd = st.verses;
   Position& pos = st.pos;
   st.position_after_reference = 1;
@@ -179,7 +180,7 @@ std::string ParseReference(Reader& r, const std::string& text) {
 std::string AskReference(Reader& r, const std::string& default_text) {
   // The caller may pass the last entered reference itself, which is emptied below.
   const std::string fallback = default_text.substr(0, kMaxReferenceText);
-  ScriptureState& st = r.scripture;
+  ScriptureState& st = r.scripture();
   st.last_entered_reference.clear();
   ShowStatus(r.scr, r.Msg("M8"), false);
   std::string typed;

@@ -11,6 +11,6 @@ struct Reader;
 std::string ParseReference(Reader& r, const std::string& text);
 // The reference prompt on the status line; gives the last entered reference (empty when
 // cancelled or invalid). The key that ended the editing is kept in
-// r.scripture.last_edit_key.
+// r.scripture().last_edit_key.
 std::string AskReference(Reader& r, const std::string& default_text);
 }  // namespace quorin

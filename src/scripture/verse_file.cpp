@@ -6,9 +6,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/frame.h"
-#include "core/reader.h"
+#include "context/frame.h"
+#include "context/reader.h"
 #include "platform/host_files.h"
+#include "scripture/scripture_state.h"
 
 namespace quorin {
 namespace {
@@ -70,7 +71,7 @@ void LoadVerseFile(Reader& r) {
   page.Write(r.Msg("M49"));
   r.pf.Present();
 
-  VerseData& d = r.scripture.verses;
+  VerseData& d = r.scripture().verses;
   d.verse_table = nullptr;
   const std::string path = ResolveDataFile(r.pf, r.config.verse_file);
   std::FILE* f = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");

@@ -9,19 +9,22 @@
 #include <string>
 #include <vector>
 
-#include "core/frame.h"
-#include "core/reader.h"
+#include "context/frame.h"
+#include "context/reader.h"
+#include "lists/list_state.h"
 #include "lists/reference_list.h"
 #include "platform/keys.h"
 #include "platform/scramble.h"
 #include "screen/areas.h"
+#include "scripture/coded_text.h"
 #include "scripture/display.h"
 #include "scripture/position.h"
 #include "scripture/reference.h"
 #include "scripture/reference_parser.h"
+#include "scripture/scripture_state.h"
 #include "scripture/word_code.h"
-#include "search/coded_text.h"
 #include "search/expression.h"
+#include "search/search_state.h"
 
 namespace quorin {
 namespace {
@@ -36,14 +39,14 @@ constexpr uint32_t kPollBytes = 4096;
 constexpr int kReadAttempts = 20;
 
 void RefreshReference(Reader& r) {
-  r.scripture.current_reference = FormatReference(r);
+  r.scripture().current_reference = FormatReference(r);
 }
 
 // One verse on; past the last verse the position stays there unnormalised, so that the
 // step back at the end of a search returns to the last verse and not before it.
 void AdvanceVerse(Reader& r) {
-  ++r.scripture.pos.v;
-  if (r.scripture.pos.v <= r.scripture.verses.V) NormalizePosition(r);
+  ++r.scripture().pos.v;
+  if (r.scripture().pos.v <= r.scripture().verses.V) NormalizePosition(r);
 }
 
 void PlayTune(Reader& r, int outer_hz, int inner_hz) {
@@ -59,7 +62,7 @@ void PlayEndTune(Reader& r) {
 
 // The counts and the elapsed time, after the message already on the status line.
 void WriteCounts(Reader& r) {
-  const SearchState& s = r.search;
+  const SearchState& s = r.search();
   TextPage& p = r.page();
   if (s.query.counted_term > 0 && s.occurrence_count > 0)
     p.Write(std::to_string(s.occurrence_count) + r.Msg("M66"));
@@ -69,7 +72,7 @@ void WriteCounts(Reader& r) {
 
 // The estimate of the time left, from the share of the range already done.
 void ShowProgress(Reader& r, bool code_scan, int64_t position, int64_t start, int64_t end) {
-  const double e = static_cast<int32_t>(r.pf.Ticks() - r.search.start_ticks);
+  const double e = static_cast<int32_t>(r.pf.Ticks() - r.search().start_ticks);
   const double done = static_cast<double>(position - start + 1);
   const double left = static_cast<double>(end > position ? end - position : 0);
   const double share = done > 0 ? left / done : 0;
@@ -85,11 +88,11 @@ void ShowProgress(Reader& r, bool code_scan, int64_t position, int64_t start, in
     unit = r.Msg("M80") + "0";
   }
   ShowStatus(r.scr,
-             "(" + r.scripture.current_reference + r.Msg("M85") + std::to_string(estimate) + "/" +
+             "(" + r.scripture().current_reference + r.Msg("M85") + std::to_string(estimate) + "/" +
                  std::to_string(total) + unit,
              false);
   SelectArea(r.scr, ScreenArea::kMain);
-  r.search.report_ticks = r.pf.Ticks();
+  r.search().report_ticks = r.pf.Ticks();
   r.pf.Present();  // a key asked for it: seen at once, not at the next redraw
 }
 
@@ -97,10 +100,10 @@ void ShowProgress(Reader& r, bool code_scan, int64_t position, int64_t start, in
 // after an Esc stay for the main loop. True when a key was read.
 bool PollKeys(Reader& r) {
   bool read = false;
-  while (r.search.last_key != kEsc && r.pf.KeyPressed()) {
+  while (r.search().last_key != kEsc && r.pf.KeyPressed()) {
     uint8_t key = r.pf.ReadKey();
     if (key == 0 && r.pf.KeyPressed()) r.pf.ReadKey();  // an extended key's scan code
-    r.search.last_key = key;
+    r.search().last_key = key;
     read = true;
   }
   return read;
@@ -108,9 +111,9 @@ bool PollKeys(Reader& r) {
 
 // Term results from term `first` to the last, each matched under its own fold entry.
 void MatchOtherTerms(Reader& r, int first) {
-  SearchQuery& q = r.search.query;
+  SearchQuery& q = r.search().query;
   for (int t = first; t <= q.term_count; ++t) {
-    r.search.fold = q.term_fold[static_cast<size_t>(t - 1)];
+    r.search().fold = q.term_fold[static_cast<size_t>(t - 1)];
     q.term_result[static_cast<size_t>(t - 1)] = MatchTerm(r, t);
   }
 }
@@ -119,17 +122,17 @@ void MatchOtherTerms(Reader& r, int first) {
 void DrawHitReport(Reader& r) {
   ShowStatus(r.scr, r.Msg("M65"), false);
   WriteCounts(r);
-  r.search.report_pending = false;
-  r.search.report_ticks = r.pf.Ticks();
+  r.search().report_pending = false;
+  r.search().report_ticks = r.pf.Ticks();
 }
 
 // Counts a hit and reports it; the beep sounds after the whole line is written, so that the
 // line the beep shows is complete. A silent report may wait for DrawPendingReport.
 void ReportHit(Reader& r, bool beep, bool may_wait) {
-  ++r.search.hit_count;
+  ++r.search().hit_count;
   const bool sounds = beep && r.scr.sound_enabled;
   if (may_wait && !sounds) {
-    r.search.report_pending = true;
+    r.search().report_pending = true;
     return;
   }
   DrawHitReport(r);
@@ -140,20 +143,21 @@ void ReportHit(Reader& r, bool beep, bool may_wait) {
 // line was last written (or at once when forced): formatting it for every hit of a common
 // word would cost more than the hit.
 void DrawPendingReport(Reader& r, bool force) {
-  if (r.search.report_pending && (force || r.pf.Ticks() != r.search.report_ticks)) DrawHitReport(r);
+  if (r.search().report_pending && (force || r.pf.Ticks() != r.search().report_ticks))
+    DrawHitReport(r);
 }
 
 // ---- Unit scan ----
 
 void UnitScan(Reader& r, uint32_t start_offset, int32_t end_verse, uint32_t end_offset) {
-  SearchState& s = r.search;
-  const VerseData& vd = r.scripture.verses;
-  Position& pos = r.scripture.pos;
+  SearchState& s = r.search();
+  const VerseData& vd = r.scripture().verses;
+  Position& pos = r.scripture().pos;
   const int32_t n = s.unit == 'C' ? 1 : s.unit_count;
   uint32_t unused = 0;
 
   while (pos.v <= end_verse && !s.stop && s.last_key != kEsc) {
-    r.scripture.verse_text_buffer.clear();
+    r.scripture().verse_text_buffer.clear();
     NormalizePosition(r);
     const int32_t unit_first = pos.v;
     int32_t next;
@@ -180,8 +184,8 @@ void UnitScan(Reader& r, uint32_t start_offset, int32_t end_verse, uint32_t end_
       NormalizePosition(r);
       RefreshReference(r);
       ReportHit(r, false, false);
-      if (s.collect) AddCurrentReference(r);
-      if (!s.collect) {
+      if (r.list().collect) AddCurrentReference(r);
+      if (!r.list().collect) {
         PlayFoundTune(r);
         SelectArea(r.scr, ScreenArea::kMain);
         r.page().WriteLn();
@@ -221,7 +225,7 @@ class CodeScan {
         buffer_(carry_ + kBlockBytes) {}
 
   void Run() {
-    SearchState& s = r_.search;
+    SearchState& s = r_.search();
     const uint32_t length = static_cast<uint32_t>(pattern_.size());
     uint32_t scan = start_;
     uint32_t next_poll = start_;
@@ -286,7 +290,7 @@ class CodeScan {
   // again at the same offset. Fewer bytes than n only at the end of the file.
   size_t ReadAt(uint32_t offset, uint8_t* out, size_t n) {
     for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
-      const CodedTextReader& t = r_.search.coded;
+      const CodedTextReader& t = r_.scripture().coded;
       std::FILE* f = t.file;
       if (f && t.image_loaded) {  // the whole file is in memory: a copy, no system call
         const size_t left = offset < t.image.size() ? t.image.size() - offset : 0;
@@ -317,7 +321,7 @@ class CodeScan {
   // multi-byte code, by walking the verse's codes up to it.
   bool StartsACode(uint32_t match_start) {
     uint32_t verse_start = 0, verse_end = 0;
-    VerseCodeRange(r_, r_.scripture.pos.v, verse_start, verse_end, r_.scripture.pos.c);
+    VerseCodeRange(r_, r_.scripture().pos.v, verse_start, verse_end, r_.scripture().pos.c);
     if (match_start < verse_start) return false;
     const uint8_t* bytes;
     if (verse_start >= valid_from_) {
@@ -338,9 +342,9 @@ class CodeScan {
   // Renders the verse at a pattern match and tests the whole expression on its text; true
   // at a hit.
   bool TestVerse() {
-    SearchState& s = r_.search;
+    SearchState& s = r_.search();
     SearchQuery& q = s.query;
-    r_.scripture.verse_text_buffer.clear();
+    r_.scripture().verse_text_buffer.clear();
     ShowVerse(r_, 'T');
     // The first term was found through its exact dictionary words: matched as typed.
     s.fold = false;
@@ -349,11 +353,11 @@ class CodeScan {
     MatchOtherTerms(r_, 2);
     if (!EvaluateFormula(r_)) return false;
 
-    ReportHit(r_, s.collect, s.collect);
-    if (s.collect && r_.scripture.current_reference != s.last_listed_reference)
+    ReportHit(r_, r_.list().collect, r_.list().collect);
+    if (r_.list().collect && r_.scripture().current_reference != s.last_listed_reference)
       AddCurrentReference(r_);
-    if (s.collect) {
-      s.last_listed_reference = r_.scripture.current_reference;
+    if (r_.list().collect) {
+      s.last_listed_reference = r_.scripture().current_reference;
       return true;
     }
     DrawPendingReport(r_, true);  // the list was cancelled: this hit is shown
@@ -378,8 +382,8 @@ class CodeScan {
 };
 
 void EndSearch(Reader& r) {
-  SearchState& s = r.search;
-  Position& pos = r.scripture.pos;
+  SearchState& s = r.search();
+  Position& pos = r.scripture().pos;
   if (pos.v > 1) --pos.v;
   NormalizePosition(r);
   RefreshReference(r);
@@ -392,23 +396,23 @@ void EndSearch(Reader& r) {
     ShowVerse(r, 'E');
     PlayEndTune(r);
   }
-  r.scripture.auto_note_display = true;
-  ShowCurrentReference(r.scr, r.scripture.current_reference);
+  r.scripture().auto_note_display = true;
+  ShowCurrentReference(r.scr, r.scripture().current_reference);
 }
 
 }  // namespace
 
 void RunSearch(Reader& r, char mode) {
-  SearchState& s = r.search;
-  Position& pos = r.scripture.pos;
-  r.scripture.auto_note_display = s.unit == 'V' && s.unit_count == 1;
-  if (s.collect && !r.list.open) ChooseListFile(r);
+  SearchState& s = r.search();
+  Position& pos = r.scripture().pos;
+  r.scripture().auto_note_display = s.unit == 'V' && s.unit_count == 1;
+  if (r.list().collect && !r.list().open) ChooseListFile(r);
   if (s.start_reference.empty() || s.end_reference.empty() || s.query.term_count == 0) return;
 
   s.mode = mode;
   s.start_ticks = r.pf.Ticks();
   ShowStatus(r.scr, r.Msg("M64"), false);
-  std::string here = r.scripture.current_reference;
+  std::string here = r.scripture().current_reference;
   if (here.empty()) {
     NormalizePosition(r);
     here = FormatReference(r);
@@ -430,7 +434,7 @@ void RunSearch(Reader& r, char mode) {
 
   s.fold = false;
   uint32_t start_offset = CodedTextSize(r);
-  if (pos.v <= r.scripture.verses.V) VerseCodeRange(r, pos.v, start_offset, unused);
+  if (pos.v <= r.scripture().verses.V) VerseCodeRange(r, pos.v, start_offset, unused);
   s.stop = false;
   s.last_key = 0;
   LoadCodedTextImage(r);  // a scan reads the text through

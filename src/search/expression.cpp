@@ -10,13 +10,15 @@
 #include <emmintrin.h>
 #endif
 
-#include "core/reader.h"
+#include "context/reader.h"
 #include "platform/scramble.h"
 #include "screen/areas.h"
 #include "screen/folding.h"
 #include "screen/hotkeys.h"
+#include "scripture/dictionary.h"
+#include "scripture/scripture_state.h"
 #include "scripture/word_code.h"
-#include "search/dictionary.h"
+#include "search/search_state.h"
 
 namespace quorin {
 namespace {
@@ -112,7 +114,7 @@ void AppendWordCode(std::string& out, unsigned n) {
 // The number of the first dictionary word equal to token, 0 when there is none.
 unsigned FindWord(Reader& r, const std::string& token) {
   PrepareWordText(r);
-  Dictionary& d = r.search.dictionary;
+  Dictionary& d = r.scripture().dictionary;
   const unsigned count = d.word_count;
   for (unsigned n = 1; n <= count; ++n)
     if (DictionaryWordView(r, d, static_cast<uint16_t>(n)) == token) return n;
@@ -151,7 +153,7 @@ const uint8_t* FindPattern(const uint8_t* h, size_t n, const uint8_t* p, size_t 
 }
 
 bool ParseSearchExpression(Reader& r) {
-  SearchState& s = r.search;
+  SearchState& s = r.search();
   SearchQuery& q = s.query;
   q = SearchQuery{};
   s.fold = false;
@@ -243,12 +245,12 @@ bool ParseSearchExpression(Reader& r) {
     q = SearchQuery{};
     s.fold = false;
   }
-  r.scripture.show_markers = q.marker_search;
+  r.scripture().show_markers = q.marker_search;
   return ok;
 }
 
 bool MatchTerm(Reader& r, int t) {
-  SearchState& s = r.search;
+  SearchState& s = r.search();
   const SearchQuery& q = s.query;
   if (t < 1 || t > q.term_count) return false;
   const std::string& w = q.terms[static_cast<size_t>(t - 1)];
@@ -260,7 +262,7 @@ bool MatchTerm(Reader& r, int t) {
     return true;
   }
 
-  std::string_view text = r.scripture.verse_text_buffer;
+  std::string_view text = r.scripture().verse_text_buffer;
   if (s.fold) {
     // FoldChar of every byte, looked up: a unit scan folds the whole text once per term.
     static const std::array<uint8_t, 256> kFold = [] {
@@ -283,7 +285,7 @@ bool MatchTerm(Reader& r, int t) {
 bool EvaluateFormula(Reader& r) {
   size_t f = 0;
   int t = 1;
-  return EvaluateGroup(r.search.query, f, t);
+  return EvaluateGroup(r.search().query, f, t);
 }
 
 std::string TermPattern(Reader& r, const std::string& term) {

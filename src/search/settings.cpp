@@ -8,15 +8,18 @@
 #include <string>
 
 #include "context/menu.h"
-#include "core/reader.h"
+#include "context/reader.h"
+#include "lists/list_state.h"
 #include "platform/keys.h"
 #include "screen/areas.h"
 #include "screen/help.h"
 #include "screen/hotkeys.h"
 #include "screen/line_editor.h"
 #include "scripture/reference_parser.h"
+#include "scripture/scripture_state.h"
 #include "search/engine.h"
 #include "search/expression.h"
+#include "search/search_state.h"
 
 namespace quorin {
 namespace {
@@ -26,14 +29,14 @@ std::string RightAligned(const std::string& text, size_t width) {
 }
 
 void DrawSearchMenu(Reader& r) {
-  const SearchState& s = r.search;
+  const SearchState& s = r.search();
   OpenWindow(r.scr, 10, 70, 0, r.Msg("M73"));
   const uint8_t unit_letter =
       TranslateKey(static_cast<uint8_t>(s.unit), r.Msg("MVCF"), r.Msg("MVCT"));
   r.page().Write(r.Msg("M74") + r.Msg("M74B") + RightAligned(s.start_reference, 8) + ", " +
                  r.Msg("M75") + RightAligned(s.end_reference, 8) + ", " + r.Msg("M76") +
                  std::to_string(s.unit_count) + std::string(1, static_cast<char>(unit_letter)) +
-                 ", " + r.Msg("M77") + r.Msg(s.collect ? "M78" : "M79"));
+                 ", " + r.Msg("M77") + r.Msg(r.list().collect ? "M78" : "M79"));
 }
 
 // The unit field read as a decimal number, leading spaces allowed; 0 when it is none.
@@ -62,7 +65,7 @@ const MenuCommand kSearchCommands[] = {
     {'I', 0, AskStart, true},
     {'S', 0, AskEnd, true},
     {'P', 0, EditSearchUnit, true},
-    {'F', 0, [](Reader& r) { r.search.collect = !r.search.collect; }, true},
+    {'F', 0, [](Reader& r) { r.list().collect = !r.list().collect; }, true},
     {'R', 0, [](Reader& r) { RunSearch(r, 'R'); }, false},
     {'A', 0, [](Reader& r) { RunSearch(r, 'A'); }, false},
     {'L', 0, [](Reader& r) { RunSearch(r, 'L'); }, false},
@@ -80,8 +83,8 @@ const Menu kSearchMenu = {'R', "MMRT", "MMRF", 'R', kSearchCommands, DrawSearchM
 }  // namespace
 
 void AskSearchBound(Reader& r, bool end) {
-  std::string answer = AskReference(r, r.scripture.current_reference);
-  if (!answer.empty()) (end ? r.search.end_reference : r.search.start_reference) = answer;
+  std::string answer = AskReference(r, r.scripture().current_reference);
+  if (!answer.empty()) (end ? r.search().end_reference : r.search().start_reference) = answer;
 }
 
 void SearchMenu(Reader& r) {
@@ -89,27 +92,27 @@ void SearchMenu(Reader& r) {
 }
 
 void EditSearchExpression(Reader& r) {
-  std::string text = r.search.expression;
+  std::string text = r.search().expression;
   uint8_t key;
   for (;;) {
     OpenWindow(r.scr, 1, 76, 0, r.Msg("M69"));
     std::string result;
     key = EditLine(r.scr, result, 75, text, "/m");
     CloseWindow(r.scr);
-    r.search.expression = result;  // Esc gives back the default
+    r.search().expression = result;  // Esc gives back the default
     if (key != kF1) break;
     text = result;  // after the help, the editor again with what was typed
     ShowHelp(r.scr, 'R', r.config.help_file);
   }
   if (ParseSearchExpression(r))
-    ShowStatus(r.scr, r.Msg("M70") + r.search.expression, false);
+    ShowStatus(r.scr, r.Msg("M70") + r.search().expression, false);
   else
     ShowStatusTimed(r.scr, r.Msg("M71"), 2000, true);
   SelectArea(r.scr, ScreenArea::kMain);
 }
 
 void EditSearchUnit(Reader& r) {
-  SearchState& s = r.search;
+  SearchState& s = r.search();
   std::string text = s.unit_field;
   for (;;) {
     OpenWindow(r.scr, 1, 12, 0, r.Msg("M72"));

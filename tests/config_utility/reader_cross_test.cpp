@@ -6,7 +6,7 @@
 
 #include "config_utility/dialogue.h"
 #include "config_utility/recording_console.h"
-#include "core/config.h"
+#include "context/config.h"
 #include "platform/scripted_platform.h"
 #include "test_support.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "core/reader.h"
+#include "context/reader.h"
 #include "core/startup.h"
 #include "platform/scripted_platform.h"
 #include "screen/areas.h"

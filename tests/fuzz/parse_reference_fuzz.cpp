@@ -4,9 +4,10 @@
 #include <cstdint>
 #include <string>
 
-#include "core/reader.h"
+#include "context/reader.h"
 #include "platform/scripted_platform.h"
 #include "scripture/reference_parser.h"
+#include "scripture/scripture_state.h"
 
 namespace quorin::fuzz {
 namespace {
@@ -46,9 +47,9 @@ std::string Aligned3(int n) {
 std::string CheckParse(const uint8_t* data, size_t size) {
   ScriptedPlatform pf;
   Reader r(pf, 4096);
-  VerseData& d = r.scripture.verses;
+  VerseData& d = r.scripture().verses;
   FillVerses(d);
-  Position& p = r.scripture.pos;
+  Position& p = r.scripture().pos;
   int start = 1;
   if (size >= 2) start = 1 + (data[0] | (data[1] << 8)) % d.V, data += 2, size -= 2;
   p.v = start;
@@ -68,9 +69,9 @@ std::string CheckParse(const uint8_t* data, size_t size) {
   int verse = p.v - d.First(p.c) + (d.Zero(p.c) ? 0 : 1);
   std::string expected = d.Abbr(p.b) + Aligned3(p.c - d.Fc(p.b) + 1) + ":" + Aligned3(verse);
   if (ref != expected) return "result " + ref + " for position " + expected;
-  if (!r.scripture.reference_valid && (p.v != before.v || p.c != before.c || p.b != before.b))
+  if (!r.scripture().reference_valid && (p.v != before.v || p.c != before.c || p.b != before.b))
     return "an invalid reference moved the position";
-  if (r.scripture.position_after_reference < 1 || r.scripture.position_after_reference > 24)
+  if (r.scripture().position_after_reference < 1 || r.scripture().position_after_reference > 24)
     return "position after reference beyond the folded text";
   return "";
 }

@@ -10,11 +10,12 @@
 #include <memory>
 #include <string>
 
-#include "core/reader.h"
+#include "context/reader.h"
 #include "platform/scripted_platform.h"
+#include "scripture/coded_text.h"
 #include "scripture/display.h"
+#include "scripture/scripture_state.h"
 #include "scripture/verse_fixture.h"
-#include "search/coded_text.h"
 
 namespace quorin::fuzz {
 namespace {
@@ -60,7 +61,7 @@ std::string CheckRender(const uint8_t* data, size_t size) {
   if (size < 8) return "";
   static const char kModes[] = "EFITNEFT";
   const char mode = kModes[data[0] & 7];
-  r.scripture.show_markers = (data[0] & 8) != 0;
+  r.scripture().show_markers = (data[0] & 8) != 0;
   if (data[0] & 16)
     r.page().SetWindow(20, 2, 50, 23);
   else
@@ -72,7 +73,7 @@ std::string CheckRender(const uint8_t* data, size_t size) {
   }
   OpenCodedText(r);
 
-  VerseData& d = r.scripture.verses;
+  VerseData& d = r.scripture().verses;
   d.B = 1;
   d.C = 2;
   d.V = 4;
@@ -83,24 +84,24 @@ std::string CheckRender(const uint8_t* data, size_t size) {
   bench.verse_words = {0, 0, data[1], data[2], data[3], data[4], data[5], data[6]};
   d.verse_table = bench.verse_words.data();
 
-  r.scripture.output_file = bench.sink;
+  r.scripture().output_file = bench.sink;
   r.pf.Page().ClrScr();
   for (int32_t v = 1; v <= d.V; ++v) {
-    r.scripture.pos.v = v;
-    r.scripture.verse_text_buffer.clear();
+    r.scripture().pos.v = v;
+    r.scripture().verse_text_buffer.clear();
     const int lines = ShowVerse(r, mode);
     if (lines < 0) return "negative line count";
     uint32_t start = 0, end = 0;
     VerseCodeRange(r, v, start, end);
     // At most a word and its space for each byte of codes, after the reference.
-    if (r.scripture.verse_text_buffer.size() > 22 + (end - start) * (kShownWordLength + 2))
+    if (r.scripture().verse_text_buffer.size() > 22 + (end - start) * (kShownWordLength + 2))
       return "text longer than its codes";
-    if (mode != 'N' && (r.scripture.pos.v < 1 || r.scripture.pos.v > d.V))
+    if (mode != 'N' && (r.scripture().pos.v < 1 || r.scripture().pos.v > d.V))
       return "position left the text";
   }
   VerseAtCodeOffset(r, static_cast<uint32_t>(data[3] | data[6] << 8));
-  if (r.scripture.pos.v < 1 || r.scripture.pos.v > d.V) return "offset outside the text";
-  r.scripture.output_file = nullptr;
+  if (r.scripture().pos.v < 1 || r.scripture().pos.v > d.V) return "offset outside the text";
+  r.scripture().output_file = nullptr;
   bench.pf.printed.clear();
   return "";
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/reader.h"
+#include "context/reader.h"
 #include "notes/note_editor.h"
 #include "platform/scripted_platform.h"
 #include "screen/areas.h"

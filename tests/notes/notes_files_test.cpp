@@ -5,8 +5,9 @@
 
 #include <cstdio>
 
-#include "core/reader.h"
-#include "notes/notes_files.h"
+#include "context/reader.h"
+#include "notes/store/notes_files.h"
+#include "notes/store/notes_state.h"
 #include "platform/scramble.h"
 #include "platform/scripted_platform.h"
 #include "support/test_support.h"
@@ -55,24 +56,22 @@ struct NotesFilesTest : ::testing::Test {
   test::TempDir dir;
   ScriptedPlatform pf;
   Reader r{pf};
-
-  void SetUp() override { r.scripture.verses.V = 3; }
 };
 
 TEST_F(NotesFilesTest, SlotTwoRefusesAScrambledIndexThatSlotOneTakes) {
   test::WriteFile("QUORIN.TAB", Index(1, {0, 0, 0}));
   test::WriteFile("QUORIN.NOT", "");
   OpenNotesSlot(r, "QUORIN", 2);
-  EXPECT_FALSE(r.notes.slots[1].open);
-  EXPECT_EQ(r.notes.slots[1].index_file, nullptr);
+  EXPECT_FALSE(r.notes().slots[1].open);
+  EXPECT_EQ(r.notes().slots[1].index_file, nullptr);
   OpenNotesSlot(r, "QUORIN", 1);
-  EXPECT_TRUE(r.notes.slots[0].open);
-  EXPECT_TRUE(r.notes.slots[0].scrambled);
+  EXPECT_TRUE(r.notes().slots[0].open);
+  EXPECT_TRUE(r.notes().slots[0].scrambled);
   test::WriteFile("MIENNES.TAB", Index(0, {0, 0, 0}));
   test::WriteFile("MIENNES.NOT", "");
   OpenNotesSlot(r, "MIENNES", 2);
-  EXPECT_TRUE(r.notes.slots[1].open);
-  EXPECT_FALSE(r.notes.slots[1].scrambled);
+  EXPECT_TRUE(r.notes().slots[1].open);
+  EXPECT_FALSE(r.notes().slots[1].scrambled);
 }
 
 TEST_F(NotesFilesTest, IndexFoundAlongThePathWithoutItsTextLeavesTheSlotClosed) {
@@ -80,16 +79,16 @@ TEST_F(NotesFilesTest, IndexFoundAlongThePathWithoutItsTextLeavesTheSlotClosed) 
   test::WriteFile("ailleurs/QUORIN.TAB", Index(0, {0, 0, 0}));
   pf.env["PATH"] = dir / "ailleurs";
   OpenNotesSlot(r, "QUORIN", 1);
-  EXPECT_FALSE(r.notes.slots[0].open);
+  EXPECT_FALSE(r.notes().slots[0].open);
   test::WriteFile("ailleurs/QUORIN.NOT", "");
   OpenNotesSlot(r, "QUORIN", 1);
-  EXPECT_TRUE(r.notes.slots[0].open);
+  EXPECT_TRUE(r.notes().slots[0].open);
   OpenNotesSlot(r, "NULLEPART", 1);
-  EXPECT_FALSE(r.notes.slots[0].open);
+  EXPECT_FALSE(r.notes().slots[0].open);
   test::WriteFile("COURT.TAB", "\x01\x00");  // no whole record 0
   test::WriteFile("COURT.NOT", "");
   OpenNotesSlot(r, "COURT", 1);
-  EXPECT_FALSE(r.notes.slots[0].open);
+  EXPECT_FALSE(r.notes().slots[0].open);
 }
 
 TEST_F(NotesFilesTest, ReadNoteTakesTheLinesUpToTheNextHash) {
@@ -103,7 +102,7 @@ TEST_F(NotesFilesTest, ReadNoteTakesTheLinesUpToTheNextHash) {
   test::WriteFile("MIENNES.TAB", Index(0, {o1, o2, o3}));
   test::WriteFile("MIENNES.NOT", text);
   OpenNotesSlot(r, "MIENNES", 2);
-  ASSERT_TRUE(r.notes.slots[1].open);
+  ASSERT_TRUE(r.notes().slots[1].open);
   EXPECT_EQ(ReadNote(r, 2, 1, 0), (std::vector<std::string>{"premiere", "seconde"}));
   EXPECT_EQ(ReadNote(r, 2, 1, 1), (std::vector<std::string>{"premiere"}));
   EXPECT_TRUE(HasNote(r, 2, 2));

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "notes/notes_files.h"
+#include "notes/store/notes_files.h"
 #include "platform/scramble.h"
 #include "session/session_fixture.h"
 
@@ -120,7 +120,7 @@ TEST(NotesRebuild, KeepsTheLaterOfTwoNotesForAVerseAndPointsTheIndexAtEachText) 
   EXPECT_TRUE(notices.Saw("Fichier trouvé")) << ::testing::PrintToString(notices.rows);
   // The source was no notes text: it stays, and no .BAK is made.
   EXPECT_FALSE(FileExists(n.s.dir / "ETUDE.BAK"));
-  EXPECT_EQ(n.s.r.scripture.pos.v, 1) << "the position is restored";
+  EXPECT_EQ(n.s.r.scripture().pos.v, 1) << "the position is restored";
   EXPECT_EQ(n.s.Row(25).rfind("Réf: GEN  1:  1 ", 0), 0u) << n.s.Row(25);
 }
 

@@ -141,7 +141,7 @@ TEST(NotesSession, TheKeyThatClosesANoteIsCarriedOut) {
   EXPECT_EQ(s.Row(3), "GEN  1:  2  Verset deux de GEN.");
   EXPECT_EQ(s.Row(4), "");
   EXPECT_EQ(s.Row(24), "");
-  EXPECT_EQ(s.r.scripture.pos.v, 2);
+  EXPECT_EQ(s.r.scripture().pos.v, 2);
 
   NotesSession click;  // a right click in the text stands for the next verse there too
   click.Run("<Right><Right>°<RClick 40,15>");
@@ -258,13 +258,13 @@ TEST(NotesSession, SearchFindsATextInsideAWordAndAcrossALineEnd) {
     WriteMine({{7, Gen1(7), {"fin de ligne", "suite"}}, {5, Gen1(5), {"xaab"}}});
     s.Run(std::string(kOpenMine) + "<Right><Right>NT" + c.typed + "<Enter>*D");
     if (c.found) {
-      EXPECT_EQ(s.r.scripture.pos.v, c.found);
+      EXPECT_EQ(s.r.scripture().pos.v, c.found);
       EXPECT_NE(s.Row(25).find(Gen1(c.found)), std::string::npos) << s.Row(25);
       EXPECT_NE(s.Screen().find(Gen1(c.found) + " *  Verset"), std::string::npos) << s.Screen();
     } else {
       ASSERT_FALSE(s.notices.empty());
       EXPECT_EQ(s.notices.back(), "Texte introuvable dans les notes");
-      EXPECT_EQ(s.r.scripture.pos.v, 3);  // back where the menu opened
+      EXPECT_EQ(s.r.scripture().pos.v, 3);  // back where the menu opened
       EXPECT_NE(s.Row(25).find(Gen1(3)), std::string::npos) << s.Row(25);
     }
   }
@@ -275,7 +275,7 @@ TEST(NotesSession, SearchOnFromTheLastVerseExaminesItAgain) {
   WriteMine({{kStandardVerseCount, "JUD  1:  3", {"la fin"}}});
   s.Run(std::string(kOpenMine) + "<End>NTfin<Enter>*S");
   EXPECT_TRUE(s.notices.empty()) << s.notices[0];
-  EXPECT_EQ(s.r.scripture.pos.v, kStandardVerseCount);
+  EXPECT_EQ(s.r.scripture().pos.v, kStandardVerseCount);
 }
 
 TEST(NotesSession, SearchOfAClosedSlotSaysSo) {
@@ -288,7 +288,7 @@ TEST(NotesSession, SearchOfAClosedSlotSaysSo) {
 TEST(NotesSession, SearchOfTheScrambledSuppliedNotes) {
   NotesSession s;
   s.Run("NTlumière soit<Enter>°D");
-  EXPECT_EQ(s.r.scripture.pos.v, 3);
+  EXPECT_EQ(s.r.scripture().pos.v, 3);
 }
 
 TEST(NotesSession, AutoShowShowsANoteByItselfButNotWhilePagingDown) {

@@ -87,7 +87,7 @@ TEST(ReferenceExpansion, ReferencesAreReplacedInOrderAndTheLastOneStaysCurrent) 
   ::stat((s.dir / "TEXTE.TXT").c_str(), &st);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
   // The last expanded verse is current: the position did not go back.
-  EXPECT_EQ(s.r.scripture.pos.v, 1 + 2);
+  EXPECT_EQ(s.r.scripture().pos.v, 1 + 2);
   EXPECT_EQ(s.Row(25).rfind("Réf: GEN  1:  3 ", 0), 0u) << s.Row(25);
 }
 

@@ -5,12 +5,13 @@
 
 #include <cstdio>
 
-#include "core/reader.h"
+#include "context/reader.h"
 #include "platform/cp437.h"
 #include "platform/scripted_platform.h"
+#include "scripture/coded_text.h"
 #include "scripture/display.h"
+#include "scripture/scripture_state.h"
 #include "scripture/verse_fixture.h"
-#include "search/coded_text.h"
 #include "support/test_support.h"
 #include "tools/quorinmk/builder.h"
 
@@ -57,11 +58,11 @@ struct BuiltDataTest : ::testing::Test {
 
   // Mode "F" of verse v with the markers shown: the reference, then the text.
   static std::string FileLine(Reader& r, int32_t v) {
-    r.scripture.pos.v = v;
+    r.scripture().pos.v = v;
     std::FILE* f = std::tmpfile();
-    r.scripture.output_file = f;
+    r.scripture().output_file = f;
     ShowVerse(r, 'F');
-    r.scripture.output_file = nullptr;
+    r.scripture().output_file = nullptr;
     std::string out;
     std::rewind(f);
     for (int c; (c = std::fgetc(f)) != EOF;) out.push_back(static_cast<char>(c));
@@ -76,12 +77,12 @@ TEST_F(BuiltDataTest, EveryVerseReadsBackWithItsWordsReferenceAndPlace) {
   ScriptedPlatform pf;
   Reader r(pf);
   test::LoadDataSet(r);
-  r.scripture.show_markers = true;
-  ASSERT_EQ(r.scripture.verses.V, static_cast<int32_t>(verses.size()));
-  ASSERT_TRUE(r.scripture.verses.Zero(51));  // 1RO 1
+  r.scripture().show_markers = true;
+  ASSERT_EQ(r.scripture().verses.V, static_cast<int32_t>(verses.size()));
+  ASSERT_TRUE(r.scripture().verses.Zero(51));  // 1RO 1
 
   const char* abbr[] = {"GEN", "1RO", "JUD"};
-  for (int32_t v = 1; v <= r.scripture.verses.V; ++v) {
+  for (int32_t v = 1; v <= r.scripture().verses.V; ++v) {
     const mk::Verse& src = verses[static_cast<size_t>(v - 1)];
     SCOPED_TRACE(src.text_utf8);
     const std::string line = FileLine(r, v);
@@ -98,7 +99,7 @@ TEST_F(BuiltDataTest, EveryVerseReadsBackWithItsWordsReferenceAndPlace) {
     uint32_t start, end;
     VerseCodeRange(r, v, start, end);
     VerseAtCodeOffset(r, end - 1);
-    ASSERT_EQ(r.scripture.pos.v, v);
+    ASSERT_EQ(r.scripture().pos.v, v);
   }
 }
 
@@ -109,7 +110,7 @@ TEST_F(BuiltDataTest, SmallPoolRendersEveryVerseAlike) {
   Reader small(pf_small, test::PoolUsedBeforeDictionary() + 4000);
   test::LoadDataSet(small);
   ASSERT_GT(test::ReadFile(dir / "QUORIN.TMP").size(), 50000u);
-  for (int32_t v = 1; v <= full.scripture.verses.V; ++v)
+  for (int32_t v = 1; v <= full.scripture().verses.V; ++v)
     ASSERT_EQ(FileLine(small, v), FileLine(full, v)) << v;
 }
 

@@ -4,12 +4,14 @@
 
 #include <cstdio>
 
-#include "core/reader.h"
-#include "notes/notes_files.h"
+#include "context/reader.h"
+#include "notes/store/notes_files.h"
+#include "notes/store/notes_state.h"
 #include "platform/cp437.h"
 #include "platform/scramble.h"
 #include "platform/scripted_platform.h"
 #include "scripture/display.h"
+#include "scripture/scripture_state.h"
 #include "scripture/verse_fixture.h"
 #include "support/test_support.h"
 
@@ -27,24 +29,24 @@ struct DisplayTest : ::testing::Test {
     test::LoadDataSet(r);
   }
   void Go(int32_t v) {
-    r.scripture.pos.v = v;
-    r.scripture.pos.c = r.scripture.pos.b = 1;
+    r.scripture().pos.v = v;
+    r.scripture().pos.c = r.scripture().pos.b = 1;
   }
   // Mode "T" of verse v, as UTF-8, without its reference.
   std::string Text(int32_t v) {
     Go(v);
-    r.scripture.verse_text_buffer.clear();
+    r.scripture().verse_text_buffer.clear();
     ShowVerse(r, 'T');
-    return Cp437ToUtf8(r.scripture.verse_text_buffer.substr(12));
+    return Cp437ToUtf8(r.scripture().verse_text_buffer.substr(12));
   }
   // Mode "F" of verse v, as UTF-8, with its reference.
   std::string File(int32_t v, int* lines = nullptr) {
     Go(v);
     std::FILE* f = std::tmpfile();
-    r.scripture.output_file = f;
+    r.scripture().output_file = f;
     const int n = ShowVerse(r, 'F');
     if (lines) *lines = n;
-    r.scripture.output_file = nullptr;
+    r.scripture().output_file = nullptr;
     std::string out;
     std::rewind(f);
     for (int c; (c = std::fgetc(f)) != EOF;) out.push_back(static_cast<char>(c));
@@ -103,13 +105,13 @@ TEST_F(DisplayTest, ScreenShowsTheReferenceOnRedThenTheTextFromColumn13) {
   EXPECT_EQ(Row(1), "GEN  1:  1  Au commencement, Dieu créa.");
   EXPECT_EQ(test::RowAttrs(r.page(), 2, 1, 13), "4E4E4E4E4E4E4E4E4E4E0E0E0E");
   EXPECT_EQ(test::RowText(r.page(), 25).substr(0, 16), "Réf: GEN  1:  1");
-  EXPECT_EQ(r.scripture.current_reference, "GEN  1:  1");
+  EXPECT_EQ(r.scripture().current_reference, "GEN  1:  1");
   EXPECT_EQ(r.page().WhereY(), 2);  // the next verse goes below
 
   // The first verse of a chapter with verse 0 shows book and chapter only.
   Screen(2);
   EXPECT_EQ(Row(1), "LEV  1      Titre");
-  EXPECT_EQ(r.scripture.current_reference, "LEV  1");
+  EXPECT_EQ(r.scripture().current_reference, "LEV  1");
 }
 
 TEST_F(DisplayTest, WordThatWouldPassColumn79GoesToTheNextLineOnWrappingOutputsOnly) {
@@ -165,16 +167,16 @@ TEST_F(DisplayTest, CountingModeGivesTheRowsTheScreenTakesWithoutMovingThePositi
     fx.AddVerse(1, 1 + v / 10, tokens);
   }
   Load();
-  for (int32_t v = 1; v <= r.scripture.verses.V; ++v) {
+  for (int32_t v = 1; v <= r.scripture().verses.V; ++v) {
     SCOPED_TRACE(v);
     const int shown = Screen(v);
     EXPECT_EQ(shown, r.page().WhereY() - 1);  // the rows the cursor went down
-    r.scripture.pos.v = v;
-    r.scripture.pos.c = r.scripture.pos.b = 1;  // not normalised: counting must not need it
-    const std::string ref = r.scripture.current_reference;
+    r.scripture().pos.v = v;
+    r.scripture().pos.c = r.scripture().pos.b = 1;  // not normalised: counting must not need it
+    const std::string ref = r.scripture().current_reference;
     EXPECT_EQ(ShowVerse(r, 'N'), shown);
-    EXPECT_EQ(r.scripture.pos.c, 1);
-    EXPECT_EQ(r.scripture.current_reference, ref);
+    EXPECT_EQ(r.scripture().pos.c, 1);
+    EXPECT_EQ(r.scripture().current_reference, ref);
   }
 }
 
@@ -185,7 +187,7 @@ TEST_F(DisplayTest, MarkersShowOnTheScreenOnlyUnlessTheSearchAsksForThem) {
   EXPECT_EQ(Row(1), "GEN  1:  1  Dieu #créa *et°");
   EXPECT_EQ(File(1), "GEN  1:  1  Dieu créa et\r\n");
   EXPECT_EQ(Text(1), "Dieu créa et ");
-  r.scripture.show_markers = true;
+  r.scripture().show_markers = true;
   EXPECT_EQ(File(1), "GEN  1:  1  Dieu #créa *et°\r\n");
   EXPECT_EQ(Text(1), "Dieu #créa *et° ");
 }
@@ -203,14 +205,14 @@ TEST_F(DisplayTest, TextBufferKeepsAppendingAndHoldsAVerseLongerThan8192Characte
   fx.AddVerse(1, 1, "court");
   Load();
   Go(2);
-  r.scripture.verse_text_buffer = "avant ";
+  r.scripture().verse_text_buffer = "avant ";
   ShowVerse(r, 'T');
-  EXPECT_EQ(r.scripture.verse_text_buffer, "avant GEN  1:  2  court ");
+  EXPECT_EQ(r.scripture().verse_text_buffer, "avant GEN  1:  2  court ");
   Go(1);
   ShowVerse(r, 'T');
   const std::string expected = "avant GEN  1:  2  court GEN  1:  1  " + text;
   EXPECT_GT(expected.size(), 9000u);
-  EXPECT_EQ(r.scripture.verse_text_buffer, expected);
+  EXPECT_EQ(r.scripture().verse_text_buffer, expected);
 }
 
 TEST_F(DisplayTest, TextModeShowsTheReferenceWhenTheChapterChanges) {
@@ -248,19 +250,19 @@ TEST_F(DisplayTest, VerseWithANoteShowsItsMarkAndItsTextMovesRight) {
   WriteNotes("QUORIN", 0, {13, 0}, "#GEN  1:  1  note\r\n");
   WriteNotes("MIENNES", 0, {13, 13}, "#GEN  1:  1  note\r\n");
   OpenNotesSlot(r, "QUORIN", 1);
-  ASSERT_TRUE(r.notes.slots[0].open);
+  ASSERT_TRUE(r.notes().slots[0].open);
   Screen(1);
   EXPECT_EQ(Row(1), "GEN  1:  1 °  Dieu");
   EXPECT_EQ(test::RowAttrs(r.page(), 2, 11, 13), "4E4E0E");
-  EXPECT_TRUE(r.scripture.note_flag[0]);
+  EXPECT_TRUE(r.scripture().note_flag[0]);
   Screen(2);
   EXPECT_EQ(Row(1), "GEN  1:  2  créa");
-  EXPECT_FALSE(r.scripture.note_flag[0]);
+  EXPECT_FALSE(r.scripture().note_flag[0]);
 
   OpenNotesSlot(r, "MIENNES", 2);
   Screen(2);
   EXPECT_EQ(Row(1), "GEN  1:  2 *  créa");
-  EXPECT_TRUE(r.scripture.note_flag[1]);
+  EXPECT_TRUE(r.scripture().note_flag[1]);
   Screen(1);
   EXPECT_EQ(Row(1), "GEN  1:  1 ° *  Dieu");
 }

@@ -1,9 +1,10 @@
 // Position model: the book and chapter follow any verse the commands set.
 #include <gtest/gtest.h>
 
-#include "core/reader.h"
+#include "context/reader.h"
 #include "platform/scripted_platform.h"
 #include "scripture/position.h"
+#include "scripture/scripture_state.h"
 #include "scripture/verse_fixture.h"
 #include "support/test_support.h"
 
@@ -29,11 +30,11 @@ struct PositionTest : ::testing::Test {
   }
 
   Position At(int32_t v, int32_t c, int32_t b) {
-    r.scripture.pos.v = v;
-    r.scripture.pos.c = c;
-    r.scripture.pos.b = b;
+    r.scripture().pos.v = v;
+    r.scripture().pos.c = c;
+    r.scripture().pos.b = b;
     NormalizePosition(r);
-    return r.scripture.pos;
+    return r.scripture().pos;
   }
 };
 
@@ -67,11 +68,11 @@ TEST_F(PositionTest, EdgeCasesOfTheModel) {
 // Every command moves v alone from an agreeing position: from any verse to any other the
 // book and chapter must follow.
 TEST_F(PositionTest, AnyMoveOfTheVerseAloneAgreesAfterwards) {
-  const VerseData& d = r.scripture.verses;
+  const VerseData& d = r.scripture().verses;
   for (int32_t from = 1; from <= d.V; ++from) {
     for (int32_t to = 1; to <= d.V; ++to) {
       At(from, 1, 1);
-      Position p = r.scripture.pos;
+      Position p = r.scripture().pos;
       p = At(to, p.c, p.b);
       SCOPED_TRACE(testing::Message() << from << " -> " << to);
       ASSERT_EQ(p.c, ChapterOfVerse(d, to));
@@ -84,7 +85,7 @@ TEST_F(PositionTest, AnyMoveOfTheVerseAloneAgreesAfterwards) {
 }
 
 TEST_F(PositionTest, EmptyTextLeavesTheFirstPosition) {
-  r.scripture.verses = VerseData{};
+  r.scripture().verses = VerseData{};
   Position p = At(40, 3, 2);
   EXPECT_EQ(p.v, 1);
   EXPECT_EQ(p.c, 1);

@@ -6,10 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "core/reader.h"
+#include "context/reader.h"
 #include "platform/cp437.h"
 #include "platform/scripted_platform.h"
 #include "scripture/printing.h"
+#include "scripture/scripture_state.h"
 #include "support/test_support.h"
 
 namespace quorin {
@@ -44,8 +45,8 @@ struct PrintingTest : ::testing::Test {
     r.scr.messages.entries.push_back({code, block});
   }
   std::string Printed(char kind, const std::string& text) {
-    r.scripture.printer_kind = kind;
-    r.scripture.print_stop_key = 0;
+    r.scripture().printer_kind = kind;
+    r.scripture().print_stop_key = 0;
     pf.printed.clear();
     PrintText(r, text);
     return pf.printed;
@@ -118,7 +119,7 @@ TEST_F(PrintingTest, APrinterNeverReadyIsReportedAfter360TicksThenEscStops) {
   pf.printer_ready_from_ms = -1;
   pf.Keys("<Wait 30000><Esc>");
   EXPECT_EQ(Printed('P', "abc"), "");
-  EXPECT_EQ(r.scripture.print_stop_key, 27);
+  EXPECT_EQ(r.scripture().print_stop_key, 27);
   const auto* notice = FirstShowing("Pas prête ! F : forcer");
   ASSERT_NE(notice, nullptr);
   // 360 ticks of 1/18.2 s have passed, and not much more.
@@ -132,7 +133,7 @@ TEST_F(PrintingTest, FSendsWithoutWaitingForTheRestOfTheJob) {
   pf.printer_ready_from_ms = -1;
   pf.Keys("<Wait 5000>f");
   EXPECT_EQ(Printed('P', "abc"), "abc");
-  EXPECT_EQ(r.scripture.print_stop_key, 'F');
+  EXPECT_EQ(r.scripture().print_stop_key, 'F');
   EXPECT_EQ(FirstShowing("Pas prête ! F : forcer"), nullptr);  // forced before the notice
   EXPECT_LT(pf.NowMs(), 5100);
   // The key stays in force for the next text of the job.
@@ -160,14 +161,14 @@ TEST_F(PrintingTest, APrinterThatBecomesReadyIsWaitedFor) {
 TEST_F(PrintingTest, EscInTheMiddleDropsTheRestOfTheTextAndOfTheJob) {
   pf.Keys("x<Esc>");  // waiting before the first byte: read after each byte sent
   EXPECT_EQ(Printed('P', "abcdef"), "ab");
-  EXPECT_EQ(r.scripture.print_stop_key, 27);
+  EXPECT_EQ(r.scripture().print_stop_key, 27);
   PrintText(r, "ghi");  // the same job goes on: nothing more is sent
   EXPECT_EQ(pf.printed, "ab");
 }
 
 TEST_F(PrintingTest, AStopKeyLeftAtEscSendsNothing) {
   pf.printer_ready_from_ms = -1;  // not even a wait
-  r.scripture.print_stop_key = 27;
+  r.scripture().print_stop_key = 27;
   PrintText(r, "abc");
   EXPECT_EQ(pf.printed, "");
   EXPECT_EQ(pf.NowMs(), 0);
@@ -176,7 +177,7 @@ TEST_F(PrintingTest, AStopKeyLeftAtEscSendsNothing) {
 TEST_F(PrintingTest, AWriteErrorStopsTheJobAsEscWould) {
   pf.printer_fail_after = 2;
   EXPECT_EQ(Printed('P', "abcdef"), "ab");
-  EXPECT_EQ(r.scripture.print_stop_key, 27);
+  EXPECT_EQ(r.scripture().print_stop_key, 27);
   PrintText(r, "ghi");
   EXPECT_EQ(pf.printed, "ab");
 }

@@ -6,8 +6,9 @@
 
 #include <string>
 
-#include "core/reader.h"
+#include "context/reader.h"
 #include "platform/scripted_platform.h"
+#include "scripture/scripture_state.h"
 
 namespace quorin {
 namespace {
@@ -46,13 +47,13 @@ void AddMessage(Reader& r, const std::string& code, const std::string& text) {
 class ReferenceParserTest : public ::testing::Test {
  protected:
   ReferenceParserTest() : r(pf) {
-    FillVerses(r.scripture.verses);
+    FillVerses(r.scripture().verses);
     AddMessage(r, "MVCT", "VC");
     AddMessage(r, "MVCF", "VC");
     SetPosition(1, 3, 24);  // GEN 3:4
   }
   void SetPosition(int b, int c, int v) {
-    r.scripture.pos.b = b, r.scripture.pos.c = c, r.scripture.pos.v = v;
+    r.scripture().pos.b = b, r.scripture().pos.c = c, r.scripture().pos.v = v;
   }
 
   ScriptedPlatform pf;
@@ -96,8 +97,8 @@ TEST_F(ReferenceParserTest, FreeFormReferencesFromGen3v4) {
     SCOPED_TRACE(c.input);
     SetPosition(1, 3, 24);
     EXPECT_EQ(ParseReference(r, c.input), c.reference);
-    EXPECT_TRUE(r.scripture.reference_valid);
-    EXPECT_EQ(r.scripture.pos.v, c.verse);
+    EXPECT_TRUE(r.scripture().reference_valid);
+    EXPECT_EQ(r.scripture().pos.v, c.verse);
   }
 }
 
@@ -106,30 +107,30 @@ TEST_F(ReferenceParserTest, NeitherBookNorNumberIsInvalidAndStaysPut) {
     SCOPED_TRACE(input);
     SetPosition(1, 3, 24);
     ParseReference(r, input);
-    EXPECT_FALSE(r.scripture.reference_valid);
-    EXPECT_EQ(r.scripture.pos.v, 24);
-    EXPECT_EQ(r.scripture.pos.c, 3);
-    EXPECT_EQ(r.scripture.pos.b, 1);
+    EXPECT_FALSE(r.scripture().reference_valid);
+    EXPECT_EQ(r.scripture().pos.v, 24);
+    EXPECT_EQ(r.scripture().pos.c, 3);
+    EXPECT_EQ(r.scripture().pos.b, 1);
   }
 }
 
 TEST_F(ReferenceParserTest, LoneNumberInAVerseZeroChapterCountsFromZero) {
   SetPosition(2, 52, 513);  // 1RO 2:2
   EXPECT_EQ(ParseReference(r, "4"), "1RO  2:  4");
-  EXPECT_EQ(r.scripture.pos.v, 515);
+  EXPECT_EQ(r.scripture().pos.v, 515);
   EXPECT_EQ(ParseReference(r, "V 0"), "1RO  2:  0");
-  EXPECT_EQ(r.scripture.pos.v, 511);
+  EXPECT_EQ(r.scripture().pos.v, 511);
 }
 
 TEST_F(ReferenceParserTest, PositionAfterReference) {
   ParseReference(r, "GEN 12 7 suite");
-  EXPECT_EQ(r.scripture.position_after_reference, 9);
+  EXPECT_EQ(r.scripture().position_after_reference, 9);
   ParseReference(r, "GEN 12 7 3");  // after a book name a third number is not kept
-  EXPECT_EQ(r.scripture.position_after_reference, 9);
+  EXPECT_EQ(r.scripture().position_after_reference, 9);
   ParseReference(r, "12 7 GEN");
-  EXPECT_EQ(r.scripture.position_after_reference, 5);
+  EXPECT_EQ(r.scripture().position_after_reference, 5);
   ParseReference(r, "XYZ");
-  EXPECT_EQ(r.scripture.position_after_reference, 1);
+  EXPECT_EQ(r.scripture().position_after_reference, 1);
 }
 
 TEST_F(ReferenceParserTest, VerseLetterComesFromTheMessagePair) {

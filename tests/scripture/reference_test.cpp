@@ -1,10 +1,11 @@
 // Reference text: the fixed layout of a position, and reading it back.
 #include <gtest/gtest.h>
 
-#include "core/reader.h"
+#include "context/reader.h"
 #include "platform/scripted_platform.h"
 #include "scripture/position.h"
 #include "scripture/reference.h"
+#include "scripture/scripture_state.h"
 #include "scripture/verse_fixture.h"
 #include "support/test_support.h"
 
@@ -31,7 +32,7 @@ struct ReferenceTest : ::testing::Test {
   }
 
   std::string ReferenceOf(int32_t v) {
-    r.scripture.pos.v = v;
+    r.scripture().pos.v = v;
     NormalizePosition(r);
     return FormatReference(r);
   }
@@ -44,19 +45,19 @@ TEST_F(ReferenceTest, LayoutOfTheReferenceText) {
   EXPECT_EQ(ReferenceOf(title), "PS119:  0");
   EXPECT_EQ(ReferenceOf(title + 1), "PS119:  1");
   EXPECT_EQ(ReferenceOf(title + 176), "PS119:176");
-  EXPECT_EQ(ReferenceOf(r.scripture.verses.V), "J  1:  3");
-  EXPECT_EQ(r.scripture.pos.book_abbr, "J");
-  EXPECT_EQ(r.scripture.pos.chapter_number, 1);
-  EXPECT_EQ(r.scripture.pos.verse_number, 3);
+  EXPECT_EQ(ReferenceOf(r.scripture().verses.V), "J  1:  3");
+  EXPECT_EQ(r.scripture().pos.book_abbr, "J");
+  EXPECT_EQ(r.scripture().pos.chapter_number, 1);
+  EXPECT_EQ(r.scripture().pos.verse_number, 3);
 }
 
 TEST_F(ReferenceTest, EveryReferenceReadsBackToItsVerse) {
-  for (int32_t v = 1; v <= r.scripture.verses.V; ++v) {
+  for (int32_t v = 1; v <= r.scripture().verses.V; ++v) {
     const std::string ref = ReferenceOf(v);
-    r.scripture.pos = Position{};
+    r.scripture().pos = Position{};
     ParseFixedReference(r, ref);
     SCOPED_TRACE(ref);
-    ASSERT_EQ(r.scripture.pos.v, v);
+    ASSERT_EQ(r.scripture().pos.v, v);
     NormalizePosition(r);
     ASSERT_EQ(FormatReference(r), ref);
   }
@@ -64,7 +65,7 @@ TEST_F(ReferenceTest, EveryReferenceReadsBackToItsVerse) {
 
 TEST_F(ReferenceTest, ReferenceCutBeforeItsColonIsVerseZero) {
   ParseFixedReference(r, "PS119");
-  EXPECT_EQ(r.scripture.pos.v, 4 + 118 + 1);
+  EXPECT_EQ(r.scripture().pos.v, 4 + 118 + 1);
 }
 
 TEST_F(ReferenceTest, UnknownBookLeavesThePositionAsItWas) {
@@ -72,7 +73,7 @@ TEST_F(ReferenceTest, UnknownBookLeavesThePositionAsItWas) {
   ParseFixedReference(r, "EXO  1:  1");
   ParseFixedReference(r, "gen  1:  1");  // no folding
   ParseFixedReference(r, "");
-  EXPECT_EQ(r.scripture.pos.v, 3);
+  EXPECT_EQ(r.scripture().pos.v, 3);
 }
 
 TEST_F(ReferenceTest, ChapterBeyondTheTextStaysInsideTheTables) {

@@ -5,11 +5,12 @@
 #include <cstdio>
 #include <random>
 
-#include "core/reader.h"
+#include "context/reader.h"
 #include "platform/scripted_platform.h"
+#include "scripture/coded_text.h"
 #include "scripture/display.h"
+#include "scripture/scripture_state.h"
 #include "scripture/verse_fixture.h"
-#include "search/coded_text.h"
 #include "support/test_support.h"
 
 namespace quorin {
@@ -35,28 +36,28 @@ TEST(RenderRandomTest, ArbitraryCodesRenderInEveryModeWithinTheirLimits) {
   ScriptedPlatform pf;
   Reader r(pf, test::PoolUsedBeforeDictionary() + 2000);  // half the words spill
   test::LoadDataSet(r);
-  ASSERT_EQ(r.search.dictionary.word_count, 300);
+  ASSERT_EQ(r.scripture().dictionary.word_count, 300);
   ASSERT_GT(test::ReadFile(dir / "QUORIN.TMP").size(), 0u);
-  r.scripture.show_markers = true;  // so the screen and the count see the same tokens
+  r.scripture().show_markers = true;  // so the screen and the count see the same tokens
 
   std::FILE* out = std::tmpfile();
-  for (int32_t v = 1; v <= r.scripture.verses.V; ++v) {
+  for (int32_t v = 1; v <= r.scripture().verses.V; ++v) {
     SCOPED_TRACE(v);
-    r.scripture.pos.v = v;
+    r.scripture().pos.v = v;
     const int screen = ShowVerse(r, 'E');
     EXPECT_EQ(ShowVerse(r, 'N'), screen);
 
-    r.scripture.verse_text_buffer.clear();
+    r.scripture().verse_text_buffer.clear();
     ShowVerse(r, 'T');
     // Every word and character of the verse, and the reference before them.
     uint32_t start = 0, end = 0;
     VerseCodeRange(r, v, start, end);
-    EXPECT_LE(r.scripture.verse_text_buffer.size(), 12 + (end - start) * (kShownWordLength + 2));
+    EXPECT_LE(r.scripture().verse_text_buffer.size(), 12 + (end - start) * (kShownWordLength + 2));
 
     std::rewind(out);
-    r.scripture.output_file = out;
+    r.scripture().output_file = out;
     const int file_lines = ShowVerse(r, 'F');
-    r.scripture.output_file = nullptr;
+    r.scripture().output_file = nullptr;
     const long written = std::ftell(out);
     std::rewind(out);
     std::string text(static_cast<size_t>(written), '\0');
@@ -65,7 +66,7 @@ TEST(RenderRandomTest, ArbitraryCodesRenderInEveryModeWithinTheirLimits) {
     for (size_t i = 0; i + 1 < text.size(); ++i)
       line_ends += text[i] == '\r' && text[i + 1] == '\n';
     EXPECT_EQ(line_ends, file_lines);
-    EXPECT_EQ(text.rfind(r.scripture.current_reference + "  ", 0), 0u);
+    EXPECT_EQ(text.rfind(r.scripture().current_reference + "  ", 0), 0u);
 
     ShowVerse(r, 'I');
   }

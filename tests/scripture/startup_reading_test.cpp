@@ -2,7 +2,7 @@
 // back from QUORIN.TMP under a small pool, and the file gone after a normal end.
 #include <gtest/gtest.h>
 
-#include "core/reader.h"
+#include "context/reader.h"
 #include "core/startup.h"
 #include "platform/scripted_platform.h"
 #include "scripture/verse_fixture.h"

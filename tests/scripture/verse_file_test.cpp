@@ -1,12 +1,13 @@
 // Verse file loading: the tables as read, the progress marks, and the files refused.
 #include <gtest/gtest.h>
 
-#include "core/frame.h"
-#include "core/reader.h"
+#include "context/frame.h"
+#include "context/reader.h"
 #include "platform/scripted_platform.h"
+#include "scripture/dictionary.h"
+#include "scripture/scripture_state.h"
 #include "scripture/verse_file.h"
 #include "scripture/verse_fixture.h"
-#include "search/dictionary.h"
 #include "support/test_support.h"
 
 namespace quorin {
@@ -37,7 +38,7 @@ TEST_F(VerseFileTest, TablesAreReadWithTheVerseZeroFlagMaskedOff) {
   Reader r(pf);
   LoadMessagesInto(r);
   LoadVerseFile(r);
-  const VerseData& d = r.scripture.verses;
+  const VerseData& d = r.scripture().verses;
   EXPECT_EQ(d.B, 2);
   EXPECT_EQ(d.C, 3);
   EXPECT_EQ(d.V, 5);
@@ -58,7 +59,7 @@ TEST_F(VerseFileTest, TenThousandVersesWriteThreeProgressMarks) {
   LoadMessagesInto(r);
   LoadVerseFile(r);
   EXPECT_EQ(test::RowText(r.page(), 24), "Chargement ***");
-  EXPECT_EQ(r.scripture.verses.Word(10000), 9999);
+  EXPECT_EQ(r.scripture().verses.Word(10000), 9999);
 }
 
 // Counts or tables that would lead the reader outside its tables or the file.
@@ -106,7 +107,7 @@ TEST_F(VerseFileTest, UnusableFilesAreRefusedWithTheFileMessage) {
     }
     EXPECT_EQ(test::RowText(r.page(), 1), "Fichier QUORIN.VER introuvable");
     EXPECT_EQ(p.BeepCount(), 1);
-    EXPECT_EQ(r.scripture.verses.V, 0);
+    EXPECT_EQ(r.scripture().verses.V, 0);
   }
 }
 
@@ -123,8 +124,8 @@ TEST_F(VerseFileTest, EmptyTextLoadsNothing) {
   Reader r(pf);
   LoadMessagesInto(r);
   LoadVerseFile(r);
-  EXPECT_EQ(r.scripture.verses.V, 0);
-  EXPECT_EQ(r.scripture.verses.verse_table, nullptr);
+  EXPECT_EQ(r.scripture().verses.V, 0);
+  EXPECT_EQ(r.scripture().verses.verse_table, nullptr);
 }
 
 TEST_F(VerseFileTest, HeapTooSmallForTheVerseTableSoundsAndWaitsForAKey) {

@@ -4,16 +4,17 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "core/frame.h"
-#include "core/reader.h"
+#include "context/frame.h"
+#include "context/reader.h"
 #include "platform/cp437.h"
 #include "platform/scramble.h"
 #include "platform/scripted_platform.h"
 #include "screen/areas.h"
+#include "scripture/coded_text.h"
+#include "scripture/dictionary.h"
+#include "scripture/scripture_state.h"
 #include "scripture/verse_file.h"
 #include "scripture/word_code.h"
-#include "search/coded_text.h"
-#include "search/dictionary.h"
 #include "support/test_support.h"
 
 namespace quorin::test {
@@ -141,7 +142,7 @@ void LoadDataSet(Reader& r) {
   LoadVerseFile(r);
   LoadDictionary(r);
   OpenCodedText(r);
-  Dictionary& d = r.search.dictionary;
+  Dictionary& d = r.scripture().dictionary;
   if (d.temp_file) std::fclose(d.temp_file);
   d.temp_file = std::fopen(kTempWordFile, "rb");
   r.page().SetWindow(1, 1, 80, 25);
@@ -152,7 +153,7 @@ void LoadDataSet(Reader& r) {
   DrawMenuBar(r.scr, false);
   DrawBottomLine(r.scr);
   r.page().ClrScr();
-  r.scripture.pos = Position{};
+  r.scripture().pos = Position{};
 }
 
 size_t PoolUsedBeforeDictionary() {

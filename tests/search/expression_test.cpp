@@ -7,10 +7,12 @@
 #include <utility>
 #include <vector>
 
-#include "core/reader.h"
+#include "context/reader.h"
 #include "platform/cp437.h"
 #include "platform/scripted_platform.h"
+#include "scripture/scripture_state.h"
 #include "search/expression.h"
+#include "search/search_state.h"
 
 namespace quorin {
 namespace {
@@ -33,17 +35,17 @@ class ExpressionTest : public ::testing::Test {
   }
 
   bool Compile(const std::string& utf8) {
-    r.search.expression = Utf8ToCp437(utf8);
+    r.search().expression = Utf8ToCp437(utf8);
     return ParseSearchExpression(r);
   }
 
   // Tests every term against the text the way a unit scan does, then the formula.
   bool Satisfies(const std::string& utf8_text, char mode = 'L') {
-    r.search.mode = mode;
-    r.scripture.verse_text_buffer = Utf8ToCp437(utf8_text);
-    SearchQuery& q = r.search.query;
+    r.search().mode = mode;
+    r.scripture().verse_text_buffer = Utf8ToCp437(utf8_text);
+    SearchQuery& q = r.search().query;
     for (int t = 1; t <= q.term_count; ++t) {
-      r.search.fold = q.term_fold[static_cast<size_t>(t - 1)];
+      r.search().fold = q.term_fold[static_cast<size_t>(t - 1)];
       q.term_result[static_cast<size_t>(t - 1)] = MatchTerm(r, t);
     }
     return EvaluateFormula(r);
@@ -85,38 +87,38 @@ TEST_F(ExpressionTest, CompilesTermsAndOperatorsIntoTheFormula) {
   for (const CompileCase& c : cases) {
     SCOPED_TRACE(c.expression);
     EXPECT_EQ(Compile(c.expression), c.valid);
-    EXPECT_EQ(r.search.query.term_count, c.terms);
-    EXPECT_EQ(r.search.query.formula, c.formula);
+    EXPECT_EQ(r.search().query.term_count, c.terms);
+    EXPECT_EQ(r.search().query.formula, c.formula);
   }
 }
 
 TEST_F(ExpressionTest, TermsKeepTheirTextAndTheTypedSpacing) {
   ASSERT_TRUE(Compile("/Au commencement/ ET /Dieu créa,/"));
-  EXPECT_EQ(r.search.query.terms[0], "Au commencement");
-  EXPECT_EQ(r.search.query.terms[1], Utf8ToCp437("Dieu créa,"));
+  EXPECT_EQ(r.search().query.terms[0], "Au commencement");
+  EXPECT_EQ(r.search().query.terms[1], Utf8ToCp437("Dieu créa,"));
 }
 
 TEST_F(ExpressionTest, ASixteenthTermIsRefusedAndLeavesNothingCompiled) {
   std::string fifteen;
   for (int i = 0; i < 15; ++i) fifteen += "/t" + std::to_string(i) + "/ ";
   EXPECT_TRUE(Compile(fifteen));
-  EXPECT_EQ(r.search.query.term_count, 15);
+  EXPECT_EQ(r.search().query.term_count, 15);
   EXPECT_FALSE(Compile(fifteen + "/de trop/"));
-  EXPECT_EQ(r.search.query.term_count, 0);
-  EXPECT_EQ(r.search.query.formula, "");
+  EXPECT_EQ(r.search().query.term_count, 0);
+  EXPECT_EQ(r.search().query.formula, "");
 }
 
 TEST_F(ExpressionTest, CompilingResetsTheCountsAndSetsTheMarkerFlag) {
-  r.search.occurrence_count = 7;
-  r.search.hit_count = 3;
+  r.search().occurrence_count = 7;
+  r.search().hit_count = 3;
   ASSERT_TRUE(Compile("/a/ ET /°/"));
-  EXPECT_EQ(r.search.occurrence_count, 0u);
-  EXPECT_EQ(r.search.hit_count, 0u);
-  EXPECT_TRUE(r.scripture.show_markers);
+  EXPECT_EQ(r.search().occurrence_count, 0u);
+  EXPECT_EQ(r.search().hit_count, 0u);
+  EXPECT_TRUE(r.scripture().show_markers);
   ASSERT_TRUE(Compile("/a/"));
-  EXPECT_FALSE(r.scripture.show_markers);
+  EXPECT_FALSE(r.scripture().show_markers);
   ASSERT_TRUE(Compile("/#/"));
-  EXPECT_TRUE(r.scripture.show_markers);
+  EXPECT_TRUE(r.scripture().show_markers);
 }
 
 struct MatchCase {
@@ -194,10 +196,10 @@ TEST_F(ExpressionTest, FoldSwitchCoversATermOrAGroupAndTheTermAfterIt) {
     EXPECT_EQ(Satisfies(c.text), c.expected);
   }
   ASSERT_TRUE(Compile("MAJ /créa/ /créa/"));
-  EXPECT_EQ(r.search.query.terms[0], "CREA");  // stored folded
-  EXPECT_EQ(r.search.query.terms[1], Utf8ToCp437("créa"));
-  EXPECT_TRUE(r.search.query.term_fold[0]);
-  EXPECT_FALSE(r.search.query.term_fold[1]);
+  EXPECT_EQ(r.search().query.terms[0], "CREA");  // stored folded
+  EXPECT_EQ(r.search().query.terms[1], Utf8ToCp437("créa"));
+  EXPECT_TRUE(r.search().query.term_fold[0]);
+  EXPECT_FALSE(r.search().query.term_fold[1]);
 }
 
 TEST_F(ExpressionTest, CountMarkCountsEveryOccurrenceInUnitModesAndOncePerHitOtherwise) {
@@ -222,14 +224,14 @@ TEST_F(ExpressionTest, CountMarkCountsEveryOccurrenceInUnitModesAndOncePerHitOth
     SCOPED_TRACE(std::string(c.expression) + " in mode " + c.mode);
     ASSERT_TRUE(Compile(c.expression));
     Satisfies(c.text, c.mode);
-    EXPECT_EQ(r.search.occurrence_count, c.occurrences);
+    EXPECT_EQ(r.search().occurrence_count, c.occurrences);
   }
   ASSERT_TRUE(Compile("/x/ /y/ CPTE /aa/"));
-  EXPECT_EQ(r.search.query.counted_term, 3);
+  EXPECT_EQ(r.search().query.counted_term, 3);
   // A second unit adds to the count.
   Satisfies("aa", 'L');
   Satisfies("aaaa", 'L');
-  EXPECT_EQ(r.search.occurrence_count, 4u);
+  EXPECT_EQ(r.search().occurrence_count, 4u);
 }
 
 TEST_F(ExpressionTest, FormulaIsCutAtThirtyCharacters) {
@@ -242,11 +244,11 @@ TEST_F(ExpressionTest, FormulaIsCutAtThirtyCharacters) {
     if (i <= 8) text += "t" + std::to_string(i) + "k ";
   }
   ASSERT_TRUE(Compile(e));
-  EXPECT_EQ(r.search.query.term_count, 12);
-  EXPECT_EQ(r.search.query.formula, "(/)E(/)E(/)E(/)E(/)E(/)E(/)E(/");
+  EXPECT_EQ(r.search().query.term_count, 12);
+  EXPECT_EQ(r.search().query.formula, "(/)E(/)E(/)E(/)E(/)E(/)E(/)E(/");
   // Terms 9 to 12 are matched but take no part in the formula.
   EXPECT_TRUE(Satisfies(text));
-  EXPECT_FALSE(r.search.query.term_result[8]);
+  EXPECT_FALSE(r.search().query.term_result[8]);
   EXPECT_FALSE(Satisfies("t1k t2k"));
 }
 

@@ -285,7 +285,7 @@ TEST(WholeTextCrossCheck, BothScansAgreeWithTheirReferences) {
     s.UseDataSet(dir);
     s.Run("RE" + std::string(c.expression) + "<Enter>F" + (w.code_scan ? "R" : "L") +
           "liste<Enter>");
-    std::fflush(s.r.list.file);
+    std::fflush(s.r.list().file);
     std::vector<std::string> listed;
     const std::string list = ReadFile(s.dir / "LISTE.IND");
     for (size_t from = 0; from < list.size();) {

@@ -72,7 +72,7 @@ TEST(SearchMenu, ShowsTheSettingsAgainAfterEachSettingCommand) {
                                // An unknown reference leaves the range as it was.
                                head + "de GEN  1:  3, à EXO  1:  1, unité 1V, liste oui",
                            }));
-  EXPECT_EQ(s.r.search.unit_field, "0");
+  EXPECT_EQ(s.r.search().unit_field, "0");
   // Esc closed the menu and gave the screen back.
   EXPECT_EQ(s.Row(8), "");
   EXPECT_EQ(s.Row(2), "GEN  1:  1  Au commencement, Dieu créa les cieux et la terre.");
@@ -108,7 +108,7 @@ TEST(SearchMenu, TheUnitLetterIsTypedAsTheUserSpellsIt) {
   s.Run("RPM<Enter>");
   EXPECT_EQ(MenuLine(s.Screen()),
             "E I S P F, R A L C : de GEN  1:  1, à EXO  1:  2, unité 1M, liste non");
-  EXPECT_EQ(s.r.search.unit, 'C');
+  EXPECT_EQ(s.r.search().unit, 'C');
 }
 
 }  // namespace

@@ -192,7 +192,7 @@ TEST(CodeScan, TermPatternIsTheCodesOfTheTermsWords) {
   }
   // Through the compiler: the fold switch stores the term folded.
   ASSERT_TRUE(CompileExpression(s.r, "MAJ /Dieu/"));
-  EXPECT_EQ(TermPattern(s.r, s.r.search.query.terms[0]), "");
+  EXPECT_EQ(TermPattern(s.r, s.r.search().query.terms[0]), "");
 }
 
 // The progress line of a key read during a search, with the key arriving `ms` into it.

@@ -142,7 +142,7 @@ std::string Expression(const std::string& e) {
 }
 
 bool CompileExpression(Reader& r, const std::string& e) {
-  r.search.expression = Utf8ToCp437(e);
+  r.search().expression = Utf8ToCp437(e);
   return ParseSearchExpression(r);
 }
 

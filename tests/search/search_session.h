@@ -8,9 +8,11 @@
 #include <utility>
 #include <vector>
 
-#include "core/reader.h"
+#include "context/reader.h"
+#include "lists/list_state.h"
 #include "platform/scripted_platform.h"
 #include "search/engine.h"
+#include "search/search_state.h"
 #include "support/test_support.h"
 #include "tools/quorinmk/builder.h"
 

@@ -196,7 +196,7 @@ TEST(SearchSession, WithoutTermsOrRangeTheSearchKeysDoNothing) {
   // An empty end of the range, in the state the run left: nothing happens either.
   ASSERT_TRUE(CompileExpression(s.r, "/lumière/"));
   const std::string before = s.Screen();
-  s.r.search.end_reference.clear();
+  s.r.search().end_reference.clear();
   for (char mode : {'R', 'A', 'L', 'C'}) RunSearch(s.r, mode);
   EXPECT_EQ(s.Screen(), before);
   EXPECT_TRUE(s.pf.tones.empty());

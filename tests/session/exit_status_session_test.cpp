@@ -6,9 +6,9 @@
 #include <functional>
 #include <string>
 
-#include "core/frame.h"
+#include "context/frame.h"
 #include "core/startup.h"
-#include "search/dictionary.h"
+#include "scripture/dictionary.h"
 #include "session/session_fixture.h"
 
 namespace quorin::test {

@@ -58,8 +58,8 @@ TEST(MainLoopSession, RightThreeTimesFromVerse10StacksTheVerses) {
   EXPECT_EQ(s.Row(8), "GEN  1: 13  Verset treize de GEN.");
   EXPECT_EQ(s.Row(9), "");
   EXPECT_EQ(s.Row(24), "");  // the prompt is gone
-  EXPECT_EQ(s.r.scripture.pos.v, 13);
-  EXPECT_EQ(s.r.scripture.page_top_verse, 12);
+  EXPECT_EQ(s.r.scripture().pos.v, 13);
+  EXPECT_EQ(s.r.scripture().page_top_verse, 12);
 }
 
 struct NavCase {
@@ -88,8 +88,8 @@ TEST(MainLoopSession, NavigationKeysAndThePageTopTheyLeave) {
     SCOPED_TRACE(c.keys);
     Session s;
     s.Run(c.keys);
-    EXPECT_EQ(s.r.scripture.pos.v, c.verse);
-    EXPECT_EQ(s.r.scripture.page_top_verse, c.page_top);
+    EXPECT_EQ(s.r.scripture().pos.v, c.verse);
+    EXPECT_EQ(s.r.scripture().page_top_verse, c.page_top);
   }
 }
 
@@ -107,7 +107,7 @@ TEST(MainLoopSession, ReferencePromptOffersTheLastReferenceAndReportsUnknownOnes
   // starts empty and an empty answer is not parsed at all; Esc says nothing either.
   s.Run("v xyz<Enter>v<Enter>v<Esc>");
   EXPECT_EQ(notices, std::vector<std::string>{"Référence inconnue"});
-  EXPECT_EQ(s.r.scripture.pos.v, 1);
+  EXPECT_EQ(s.r.scripture().pos.v, 1);
   EXPECT_EQ(s.Row(3), "");
   EXPECT_EQ(s.Row(24), "");
 }
@@ -116,8 +116,8 @@ TEST(MainLoopSession, PlusIntoABookWhoseFirstChapterHasVerseZero) {
   Session s;
   s.Run("+");
   EXPECT_EQ(s.Row(3), "EXO  1      Verset zéro de EXO.");
-  EXPECT_EQ(s.r.scripture.pos.b, 2);
-  EXPECT_EQ(s.r.scripture.pos.c, 51);
+  EXPECT_EQ(s.r.scripture().pos.b, 2);
+  EXPECT_EQ(s.r.scripture().pos.c, 51);
 }
 
 TEST(MainLoopSession, CommandsAtTheEdgeOfTheTextChangeNothing) {
@@ -128,15 +128,15 @@ TEST(MainLoopSession, CommandsAtTheEdgeOfTheTextChangeNothing) {
   Session first;
   first.Run("<Left><Up>-n°*z<Key 0><Key 90>");
   EXPECT_EQ(first.Screen(), start);
-  EXPECT_EQ(first.r.scripture.pos.v, 1);
-  EXPECT_EQ(first.r.scripture.page_top_verse, 1);
+  EXPECT_EQ(first.r.scripture().pos.v, 1);
+  EXPECT_EQ(first.r.scripture().page_top_verse, 1);
 
   Session end_only;
   end_only.Run("<End>");
   Session last;
   last.Run("<End><Right><Down>+");
   EXPECT_EQ(last.Screen(), end_only.Screen());
-  EXPECT_EQ(last.r.scripture.pos.v, kLast);
+  EXPECT_EQ(last.r.scripture().pos.v, kLast);
 }
 
 TEST(MainLoopSession, NextPageFromAFreshWindowStopsBeforeScrolling) {
@@ -146,20 +146,20 @@ TEST(MainLoopSession, NextPageFromAFreshWindowStopsBeforeScrolling) {
   EXPECT_EQ(s.Row(2), "GEN  1:  2  Verset deux de GEN.");
   EXPECT_EQ(s.Row(21), "GEN  1: 15  Verset quinze de GEN.");
   EXPECT_EQ(s.Row(22), "");
-  EXPECT_EQ(s.r.scripture.pos.v, 15);
-  EXPECT_EQ(s.r.scripture.page_top_verse, 2);
+  EXPECT_EQ(s.r.scripture().pos.v, 15);
+  EXPECT_EQ(s.r.scripture().page_top_verse, 2);
 
   Session full;  // a three-line verse that ends on the window's last row but one fits
   full.Run("v3<Enter><PgDn>");
   EXPECT_EQ(full.Row(2).substr(0, 33), "GEN  1:  4  Verset quatre de GEN.");
   EXPECT_EQ(full.Row(20).substr(0, 32), "GEN  1: 16  Verset seize de GEN.");
   EXPECT_NE(full.Row(22), "");
-  EXPECT_EQ(full.r.scripture.pos.v, 16);
+  EXPECT_EQ(full.r.scripture().pos.v, 16);
 
   Session twice;
   twice.Run("<PgDn><PgDn>");
   EXPECT_EQ(twice.Row(2).substr(0, 32), "GEN  1: 16  Verset seize de GEN.");
-  EXPECT_EQ(twice.r.scripture.page_top_verse, 16);
+  EXPECT_EQ(twice.r.scripture().page_top_verse, 16);
 }
 
 TEST(MainLoopSession, NextPageAtTheLastVerseShowsItAloneAtTheTop) {
@@ -167,12 +167,12 @@ TEST(MainLoopSession, NextPageAtTheLastVerseShowsItAloneAtTheTop) {
   s.Run("<End><PgDn>");
   EXPECT_EQ(s.Row(2), "JUD  1:  3  Verset trois de JUD.");
   EXPECT_EQ(s.Row(3), "");
-  EXPECT_EQ(s.r.scripture.pos.v, kLast);
+  EXPECT_EQ(s.r.scripture().pos.v, kLast);
 
   // The page top stayed at the last verse, so the previous page ends just before it.
   Session back;
   back.Run("<End><PgDn><PgUp>");
-  EXPECT_EQ(back.r.scripture.pos.v, kLast - 1);
+  EXPECT_EQ(back.r.scripture().pos.v, kLast - 1);
 }
 
 TEST(MainLoopSession, PreviousPageFillsBackwardsToTheVerseBeforeThePageTop) {
@@ -181,13 +181,13 @@ TEST(MainLoopSession, PreviousPageFillsBackwardsToTheVerseBeforeThePageTop) {
   // Verses 1 to 15 make 21 lines: the whole page but its last row.
   EXPECT_EQ(s.Row(2), "GEN  1:  1  Verset un de GEN.");
   EXPECT_EQ(s.Row(22), "GEN  1: 15  Verset quinze de GEN.");
-  EXPECT_EQ(s.r.scripture.pos.v, 15);
-  EXPECT_EQ(s.r.scripture.page_top_verse, 1);
+  EXPECT_EQ(s.r.scripture().pos.v, 15);
+  EXPECT_EQ(s.r.scripture().page_top_verse, 1);
 
   Session again;
   again.Run("<PgDn><PgDn><PgUp><PgUp>");  // at page top 1 it does nothing
   EXPECT_EQ(again.Screen(), s.Screen());
-  EXPECT_EQ(again.r.scripture.pos.v, 15);
+  EXPECT_EQ(again.r.scripture().pos.v, 15);
 }
 
 TEST(MainLoopSession, PreviousPageDropsTheVerseThatWouldOverflow) {
@@ -196,8 +196,8 @@ TEST(MainLoopSession, PreviousPageDropsTheVerseThatWouldOverflow) {
   // Back from verse 19: 19 down to 4 make 24 lines, past the 22 of the window, so the
   // page starts again at verse 5, and 5 to 19 fill 21 rows.
   EXPECT_EQ(s.Row(2), "GEN  1:  5  Verset cinq de GEN.");
-  EXPECT_EQ(s.r.scripture.page_top_verse, 5);
-  EXPECT_EQ(s.r.scripture.pos.v, 19);
+  EXPECT_EQ(s.r.scripture().page_top_verse, 5);
+  EXPECT_EQ(s.r.scripture().pos.v, 19);
   EXPECT_EQ(s.Row(22), "GEN  1: 19  Verset dix-neuf de GEN.");
 }
 
@@ -231,7 +231,7 @@ TEST(MainLoopSession, QuitQuestionAnsweredOtherwiseGoesOnReading) {
   }
   Session s;
   s.Run("qn<Right>");
-  EXPECT_EQ(s.r.scripture.pos.v, 2);
+  EXPECT_EQ(s.r.scripture().pos.v, 2);
 }
 
 TEST(MainLoopSession, QuitAnswersAreTranslatedForTheShellButNotForTheEnd) {
@@ -340,12 +340,12 @@ TEST(MainLoopSession, ClicksInTheTextAreaStepByVerse) {
   Session s;
   s.Run("<RClick 40,10>");
   EXPECT_EQ(s.Row(3), "GEN  1:  2  Verset deux de GEN.");
-  EXPECT_EQ(s.r.scripture.pos.v, 2);
+  EXPECT_EQ(s.r.scripture().pos.v, 2);
 
   Session back;
   back.Run("<RClick 40,10><Wait 100><RClick 5,20><Wait 100><Click 70,3>");
   EXPECT_EQ(back.Row(5), "GEN  1:  2  Verset deux de GEN.");
-  EXPECT_EQ(back.r.scripture.pos.v, 2);
+  EXPECT_EQ(back.r.scripture().pos.v, 2);
 }
 
 TEST(MainLoopSession, ClicksOnTheMenuBarGiveTheirCommands) {
@@ -367,8 +367,8 @@ TEST(MainLoopSession, ClicksOnTheMenuBarGiveTheirCommands) {
     }
     Session s;
     s.Run(script);
-    EXPECT_EQ(s.r.scripture.pos.v, c.verse);
-    EXPECT_EQ(s.r.scripture.page_top_verse, c.page_top);
+    EXPECT_EQ(s.r.scripture().pos.v, c.verse);
+    EXPECT_EQ(s.r.scripture().page_top_verse, c.page_top);
   }
 }
 
@@ -414,14 +414,14 @@ TEST(MainLoopSession, PrintCommandHandsOverOneJobWithTheVerse) {
 TEST(MainLoopSession, SearchRangeKeysTakeATypedReferenceWithoutRedrawing) {
   Session s;
   s.Run("<Right><F7>12 3<Enter><Esc><F8>gen 4<Enter><Esc>");
-  EXPECT_EQ(s.r.search.start_reference, "GEN 12:  3");
-  EXPECT_EQ(s.r.search.end_reference, "GEN  4:  1");
+  EXPECT_EQ(s.r.search().start_reference, "GEN 12:  3");
+  EXPECT_EQ(s.r.search().end_reference, "GEN  4:  1");
   EXPECT_EQ(s.Row(3), "GEN  1:  2  Verset deux de GEN.");
   EXPECT_EQ(s.Row(4), "");
 
   Session cancelled;
   cancelled.Run("<F7><Esc><Esc>");
-  EXPECT_EQ(cancelled.r.search.start_reference, "GEN  1:  1");
+  EXPECT_EQ(cancelled.r.search().start_reference, "GEN  1:  1");
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/frame.h"
+#include "context/frame.h"
 #include "session/session_fixture.h"
 
 namespace quorin::test {

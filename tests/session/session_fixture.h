@@ -4,7 +4,7 @@
 //   test::Session s;                       // standard data set, BasicMessages()
 //   s.Run("<Right><Right>");               // RunQuorin until the script runs dry
 //   EXPECT_EQ(s.Row(3), "GEN  1:  2  ...");
-//   EXPECT_EQ(s.r.scripture.pos.v, 3);
+//   EXPECT_EQ(s.r.scripture().pos.v, 3);
 #pragma once
 
 #include <memory>
@@ -13,8 +13,12 @@
 #include <utility>
 #include <vector>
 
-#include "core/reader.h"
+#include "context/reader.h"
+#include "lists/list_state.h"
+#include "notes/store/notes_state.h"
 #include "platform/scripted_platform.h"
+#include "scripture/scripture_state.h"
+#include "search/search_state.h"
 #include "support/test_support.h"
 #include "tools/quorinmk/builder.h"
 

@@ -33,7 +33,7 @@ TEST(FailureHandler, ShowsWhereAndWaitsForAKey) {
 TEST(FailureHandler, ReadingGoesOnOnceAndTheEndSkipsTheShutdown) {
   Session s;
   EXPECT_EQ(s.Run("<Right><Right><Fail>x<Right>qo"), 0);
-  EXPECT_EQ(s.r.scripture.pos.v, 4);  // the verse that was current, then one Right
+  EXPECT_EQ(s.r.scripture().pos.v, 4);  // the verse that was current, then one Right
   EXPECT_TRUE(FileExists("QUORIN.TMP"));
   EXPECT_EQ(s.Screen().find("Temps d'utilisation"), std::string::npos);
   EXPECT_EQ(s.Screen(), std::string(24, '\n'));

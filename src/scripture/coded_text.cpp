@@ -1,6 +1,6 @@
 // Coded verse text: the file of masked byte codes, read through a small buffer, and the
 // byte range of every verse in it.
-#include "search/coded_text.h"
+#include "scripture/coded_text.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -8,11 +8,12 @@
 #include <utility>
 #include <vector>
 
-#include "core/frame.h"
-#include "core/reader.h"
+#include "context/frame.h"
+#include "context/reader.h"
 #include "platform/host_files.h"
 #include "screen/areas.h"
 #include "scripture/position.h"
+#include "scripture/scripture_state.h"
 
 namespace quorin {
 namespace {
@@ -27,7 +28,7 @@ constexpr uint32_t kMaxImageBytes = 64u << 20;
 
 // Fills the buffer from the file at the reader's offset: the bytes read, 0 at the end.
 size_t ReadBlock(Reader& r) {
-  CodedTextReader& t = r.search.coded;
+  CodedTextReader& t = r.scripture().coded;
   for (int attempt = 0;; ++attempt) {
     if (!t.file) OpenCodedText(r);
     if (t.image_loaded) {
@@ -55,7 +56,7 @@ bool TextLoaded(const VerseData& d) {
 }  // namespace
 
 void OpenCodedText(Reader& r) {
-  CodedTextReader& t = r.search.coded;
+  CodedTextReader& t = r.scripture().coded;
   // An image belongs to the opening it was read from.
   std::vector<uint8_t>().swap(t.image);
   t.image_loaded = false;
@@ -85,7 +86,7 @@ void OpenCodedText(Reader& r) {
 }
 
 void LoadCodedTextImage(Reader& r) {
-  CodedTextReader& t = r.search.coded;
+  CodedTextReader& t = r.scripture().coded;
   if (!t.file || t.image_loaded || t.size == 0 || t.size > kMaxImageBytes) return;
   std::vector<uint8_t> image(t.size);
   if (std::fseek(t.file, 0, SEEK_SET) == 0 &&
@@ -99,12 +100,12 @@ void LoadCodedTextImage(Reader& r) {
 }
 
 void ResetCodedTextBuffer(Reader& r) {
-  r.search.coded.delivered = 80;
-  r.search.coded.buffer_pos = 81;
+  r.scripture().coded.delivered = 80;
+  r.scripture().coded.buffer_pos = 81;
 }
 
 void SeekCodedText(Reader& r, uint32_t offset) {
-  CodedTextReader& t = r.search.coded;
+  CodedTextReader& t = r.scripture().coded;
   // With the image in memory there is nothing to position: the next fill copies from
   // file_offset.
   if (!t.file ||
@@ -117,7 +118,7 @@ void SeekCodedText(Reader& r, uint32_t offset) {
 }
 
 uint8_t NextCodeByte(Reader& r, bool& more) {
-  CodedTextReader& t = r.search.coded;
+  CodedTextReader& t = r.scripture().coded;
   if (t.buffer_pos >= t.delivered) {
     const size_t got = ReadBlock(r);
     if (got == 0) {
@@ -135,11 +136,11 @@ uint8_t NextCodeByte(Reader& r, bool& more) {
 }
 
 uint32_t CodedTextSize(const Reader& r) {
-  return r.search.coded.size;
+  return r.scripture().coded.size;
 }
 
 void VerseCodeRange(Reader& r, int32_t v, uint32_t& start, uint32_t& end, int chapter) {
-  const VerseData& d = r.scripture.verses;
+  const VerseData& d = r.scripture().verses;
   start = end = 0;
   if (!TextLoaded(d) || v < 1 || v > d.V) return;
   // The chapter table rises strictly (the loader checks it): the one chapter whose verses
@@ -158,8 +159,8 @@ void VerseCodeRange(Reader& r, int32_t v, uint32_t& start, uint32_t& end, int ch
 }
 
 void VerseAtCodeOffset(Reader& r, uint32_t p) {
-  const VerseData& d = r.scripture.verses;
-  Position& pos = r.scripture.pos;
+  const VerseData& d = r.scripture().verses;
+  Position& pos = r.scripture().pos;
   if (!TextLoaded(d)) {
     pos.v = pos.c = pos.b = 1;
     return;

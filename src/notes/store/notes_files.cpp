@@ -1,12 +1,13 @@
 // Notes files: opens the index and text files of a notes slot, and reads lines, notes
 // and index entries from them.
-#include "notes/notes_files.h"
+#include "notes/store/notes_files.h"
 
 #include <unistd.h>
 
 #include <array>
 
-#include "core/reader.h"
+#include "context/reader.h"
+#include "notes/store/notes_state.h"
 #include "platform/host_files.h"
 #include "platform/scramble.h"
 
@@ -18,7 +19,7 @@ constexpr size_t kNoteLineRead = 258;
 
 NotesSlot* SlotOf(Reader& r, int slot) {
   if (slot < 1 || slot > 2) return nullptr;
-  return &r.notes.slots[static_cast<size_t>(slot - 1)];
+  return &r.notes().slots[static_cast<size_t>(slot - 1)];
 }
 
 void CloseSlotFiles(NotesSlot& s) {

@@ -3,13 +3,14 @@
 // missing file.
 #include <gtest/gtest.h>
 
-#include "core/frame.h"
-#include "core/reader.h"
+#include "context/frame.h"
+#include "context/reader.h"
 #include "platform/scramble.h"
 #include "platform/scripted_platform.h"
+#include "scripture/coded_text.h"
 #include "scripture/display.h"
+#include "scripture/scripture_state.h"
 #include "scripture/verse_fixture.h"
-#include "search/coded_text.h"
 #include "support/test_support.h"
 
 namespace quorin {
@@ -26,10 +27,10 @@ struct CodedTextTest : ::testing::Test {
     test::LoadDataSet(r);
   }
   std::string Text(int32_t v) {
-    r.scripture.pos.v = v;
-    r.scripture.verse_text_buffer.clear();
+    r.scripture().pos.v = v;
+    r.scripture().verse_text_buffer.clear();
     ShowVerse(r, 'T');
-    return r.scripture.verse_text_buffer.substr(12);
+    return r.scripture().verse_text_buffer.substr(12);
   }
 };
 
@@ -62,7 +63,7 @@ TEST_F(CodedTextTest, LineBreakIsNeverAWordAndACodeCutByTheEndOfTheFileShowsNoth
   fx.AddRawVerse(
       1, 1, {static_cast<uint8_t>(fx.Word("un") + 151), 255, 0});  // the file ends inside the code
   Load();
-  r.scripture.pos.v = 1;
+  r.scripture().pos.v = 1;
   EXPECT_EQ(ShowVerse(r, 'N'), 2);
   EXPECT_EQ(Text(2), "un");
 }
@@ -114,8 +115,8 @@ struct BankTest : CodedTextTest {
 };
 
 TEST_F(BankTest, RangesFollowTheBanksAndEndAtTheFileSize) {
-  ASSERT_EQ(r.scripture.verses.Bank(2), 1);
-  ASSERT_LT(r.scripture.verses.Word(41), r.scripture.verses.Word(40));
+  ASSERT_EQ(r.scripture().verses.Bank(2), 1);
+  ASSERT_LT(r.scripture().verses.Word(41), r.scripture().verses.Word(40));
   uint32_t s, e;
   VerseCodeRange(r, 40, s, e);
   EXPECT_EQ(s, 39000u);
@@ -133,21 +134,21 @@ TEST_F(BankTest, RangesFollowTheBanksAndEndAtTheFileSize) {
 }
 
 TEST_F(BankTest, VerseAtCodeOffsetFindsTheVerseHoldingTheOffset) {
-  const int32_t V = r.scripture.verses.V;
+  const int32_t V = r.scripture().verses.V;
   for (int32_t v = 1; v <= V; ++v) {
     uint32_t s, e;
     VerseCodeRange(r, v, s, e);
     for (uint32_t p : {s, s + (e - s) / 2, e - 1}) {
       VerseAtCodeOffset(r, p);
-      ASSERT_EQ(r.scripture.pos.v, v) << "offset " << p;
-      ASSERT_EQ(r.scripture.pos.c, v <= 40 ? 1 : (v <= 42 ? 2 : 3));
-      ASSERT_EQ(r.scripture.pos.b, v <= 42 ? 1 : 2);
+      ASSERT_EQ(r.scripture().pos.v, v) << "offset " << p;
+      ASSERT_EQ(r.scripture().pos.c, v <= 40 ? 1 : (v <= 42 ? 2 : 3));
+      ASSERT_EQ(r.scripture().pos.b, v <= 42 ? 1 : 2);
     }
   }
   VerseAtCodeOffset(r, Start(2) - 1);
-  EXPECT_EQ(r.scripture.pos.v, 1);
+  EXPECT_EQ(r.scripture().pos.v, 1);
   VerseAtCodeOffset(r, 0xFFFFFFFFu);
-  EXPECT_EQ(r.scripture.pos.v, V);
+  EXPECT_EQ(r.scripture().pos.v, V);
 }
 
 TEST(OpenCodedTextTest, MissingFileAsksUntilEscEndsTheProgram) {

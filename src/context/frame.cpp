@@ -1,10 +1,10 @@
 // Frame services: messages, title screen, elapsed time and the fatal exits.
-#include "core/frame.h"
+#include "context/frame.h"
 
 #include <cmath>
 #include <cstdio>
 
-#include "core/reader.h"
+#include "context/reader.h"
 #include "platform/host_files.h"
 #include "platform/scramble.h"
 #include "platform/text_file.h"

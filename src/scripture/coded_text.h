@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
+#include "scripture/scripture_state.h"
 #include "scripture/word_code.h"
-#include "search/search_state.h"
 
 namespace quorin {
 struct Reader;
@@ -30,7 +30,7 @@ inline bool CodeByteBuffered(const CodedTextReader& t) {
   return t.buffer_pos < t.delivered;
 }
 // NextCodeByte with its common case, a byte still in the buffer, inline: the renderer's
-// inner loop takes every byte of the text through it. t is r.search.coded.
+// inner loop takes every byte of the text through it. t is r.scripture().coded.
 inline uint8_t NextCodeByteFast(Reader& r, CodedTextReader& t, bool& more) {
   if (CodeByteBuffered(t)) {
     more = true;

@@ -2,8 +2,8 @@
 // bar and bottom line, and the status-line notices and questions.
 #include <gtest/gtest.h>
 
-#include "core/frame.h"
-#include "core/reader.h"
+#include "context/frame.h"
+#include "context/reader.h"
 #include "platform/scripted_platform.h"
 #include "screen/areas.h"
 #include "test_support.h"

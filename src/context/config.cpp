@@ -1,5 +1,5 @@
 // Configuration file: keyed lines found by substring, values from the fifth character.
-#include "core/config.h"
+#include "context/config.h"
 
 #include "platform/host_files.h"
 #include "platform/platform.h"

@@ -2,8 +2,8 @@
 // hexadecimal text and the block allocator.
 #include <gtest/gtest.h>
 
-#include "core/frame.h"
-#include "core/reader.h"
+#include "context/frame.h"
+#include "context/reader.h"
 #include "platform/scramble.h"
 #include "platform/scripted_platform.h"
 #include "test_support.h"

@@ -4,12 +4,13 @@
 
 #include <cstdio>
 
-#include "core/frame.h"
-#include "core/reader.h"
+#include "context/frame.h"
+#include "context/reader.h"
 #include "platform/scripted_platform.h"
+#include "scripture/dictionary.h"
 #include "scripture/display.h"
+#include "scripture/scripture_state.h"
 #include "scripture/verse_fixture.h"
-#include "search/dictionary.h"
 #include "support/test_support.h"
 
 namespace quorin {
@@ -36,7 +37,7 @@ TEST_F(DictionaryTest, LineKIsWordKCutTo23StoredAnd21Shown) {
   WriteDictionary({"Dieu", "", "dieu", thirty});
   Reader r(pf);
   Load(r);
-  EXPECT_EQ(r.search.dictionary.word_count, 4);
+  EXPECT_EQ(r.scripture().dictionary.word_count, 4);
   EXPECT_EQ(DictionaryWord(r, 1), "Dieu");
   EXPECT_EQ(DictionaryWord(r, 2), "");
   EXPECT_EQ(DictionaryWord(r, 3), "dieu");
@@ -71,7 +72,7 @@ TEST_F(DictionaryTest, LoadingStopsAtTheTableSize) {
   WriteDictionary(words);
   Reader r(pf);
   Load(r);
-  EXPECT_EQ(r.search.dictionary.word_count, 22999);
+  EXPECT_EQ(r.scripture().dictionary.word_count, 22999);
   EXPECT_EQ(DictionaryWord(r, 22999), "w22999");
   EXPECT_EQ(DictionaryWord(r, 23000), "?");
 }
@@ -93,7 +94,7 @@ TEST_F(DictionaryTest, WordsPastThePoolComeFromTheOverflowFileAndReadTheSame) {
   ScriptedPlatform small_pf;
   Reader small(small_pf, test::PoolUsedBeforeDictionary() + 1000);
   Load(small);
-  ASSERT_EQ(small.search.dictionary.word_count, 400);
+  ASSERT_EQ(small.scripture().dictionary.word_count, 400);
   for (uint16_t n = 1; n <= 400; ++n) ASSERT_EQ(DictionaryWord(small, n), expected[n - 1]) << n;
 
   // The file holds the words from the first one that did not fit, each after its length.
@@ -113,7 +114,7 @@ TEST_F(DictionaryTest, PoolExhaustedBeforeTheFirstWordLoadsNothing) {
   WriteDictionary({"Dieu", "créa"});
   Reader r(pf, test::PoolUsedBeforeDictionary() + 26);
   Load(r);
-  EXPECT_EQ(r.search.dictionary.word_count, 0);
+  EXPECT_EQ(r.scripture().dictionary.word_count, 0);
   EXPECT_EQ(DictionaryWord(r, 1), "?");
 }
 
@@ -124,7 +125,7 @@ TEST_F(DictionaryTest, PoolTooSmallForTheTablesLoadsNothingWithoutFailing) {
   LoadMessages(r);
   ReserveDictionaryTables(r);
   LoadDictionary(r);
-  EXPECT_EQ(r.search.dictionary.word_count, 0);
+  EXPECT_EQ(r.scripture().dictionary.word_count, 0);
   EXPECT_EQ(DictionaryWord(r, 1), "?");
 }
 
@@ -135,9 +136,9 @@ TEST_F(DictionaryTest, EmptyDictionaryRendersEveryWordAsAQuestionMark) {
   test::WriteFile("QUORIN.DIC", "");
   Reader r(pf);
   Load(r);
-  EXPECT_EQ(r.search.dictionary.word_count, 0);
+  EXPECT_EQ(r.scripture().dictionary.word_count, 0);
   ShowVerse(r, 'T');
-  EXPECT_EQ(r.scripture.verse_text_buffer, "GEN  1:  1  ? ?, ? ");
+  EXPECT_EQ(r.scripture().verse_text_buffer, "GEN  1:  1  ? ?, ? ");
 }
 
 TEST_F(DictionaryTest, MissingDictionaryEndsTheProgramWithItsName) {
@@ -164,8 +165,8 @@ TEST_F(DictionaryTest, OverflowFileThatCannotBeReadEndsTheProgram) {
   WriteDictionary(words);
   Reader r(pf, test::PoolUsedBeforeDictionary() + 200);
   Load(r);
-  std::fclose(r.search.dictionary.temp_file);
-  r.search.dictionary.temp_file = nullptr;
+  std::fclose(r.scripture().dictionary.temp_file);
+  r.scripture().dictionary.temp_file = nullptr;
   EXPECT_EQ(DictionaryWord(r, 1), "mot0");
   EXPECT_THROW(DictionaryWord(r, 199), ProgramExit);
 }

@@ -1,14 +1,15 @@
 // Dictionary: loads the word list at start into the pool, spilling what does not fit to
 // QUORIN.TMP, and gives any word by its number.
-#include "search/dictionary.h"
+#include "scripture/dictionary.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "core/frame.h"
-#include "core/reader.h"
+#include "context/frame.h"
+#include "context/reader.h"
 #include "platform/host_files.h"
 #include "platform/text_file.h"
+#include "scripture/scripture_state.h"
 
 namespace quorin {
 namespace {
@@ -26,20 +27,20 @@ void SetLocation(Dictionary& d, uint16_t n, uint32_t location, bool in_memory) {
 }
 
 [[noreturn]] void TempFileFailure(Reader& r, uint16_t n, uint32_t offset) {
-  Dictionary& d = r.search.dictionary;
+  Dictionary& d = r.scripture().dictionary;
   if (d.viewed_word != 0) d.result = d.InMemory(d.viewed_word);
   d.viewed_word = 0;
   // The diagnostic line of a failed positioning; the screen is left as it was.
-  std::fprintf(stderr, "err me_lec: %s %u %u %u %s\n", r.search.dictionary.result.c_str(),
+  std::fprintf(stderr, "err me_lec: %s %u %u %u %s\n", r.scripture().dictionary.result.c_str(),
                static_cast<unsigned>(offset >> 16), static_cast<unsigned>(offset & 0xFFFF),
-               static_cast<unsigned>(n), r.scripture.current_reference.c_str());
+               static_cast<unsigned>(n), r.scripture().current_reference.c_str());
   throw ProgramExit{kExitDataFile};
 }
 
 }  // namespace
 
 void ReserveDictionaryTables(Reader& r) {
-  Dictionary& d = r.search.dictionary;
+  Dictionary& d = r.scripture().dictionary;
   d.location_low = d.location_high = d.in_memory = nullptr;
   d.word_count = 0;
   d.word_spans.clear();
@@ -50,7 +51,7 @@ void ReserveDictionaryTables(Reader& r) {
 }
 
 void LoadDictionary(Reader& r) {
-  Dictionary& d = r.search.dictionary;
+  Dictionary& d = r.scripture().dictionary;
   TextFileReader file;
   if (!file.Open(ResolveDataFile(r.pf, r.config.dictionary_file))) {
     PrepareFatalMessage(r);
@@ -98,7 +99,7 @@ void LoadDictionary(Reader& r) {
 }
 
 const std::string& DictionaryWord(Reader& r, uint16_t n) {
-  Dictionary& d = r.search.dictionary;
+  Dictionary& d = r.scripture().dictionary;
   if (n < 1 || n > d.word_count) {
     d.result = "?";
     d.viewed_word = 0;
@@ -121,7 +122,7 @@ const std::string& DictionaryWord(Reader& r, uint16_t n) {
 }
 
 void PrepareWordText(Reader& r) {
-  Dictionary& d = r.search.dictionary;
+  Dictionary& d = r.scripture().dictionary;
   if (d.word_spans.size() == d.word_count) return;
   d.word_spans.assign(d.word_count, kWordInFile);
   d.word_text.clear();

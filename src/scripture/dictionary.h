@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "search/search_state.h"
+#include "scripture/scripture_state.h"
 
 namespace quorin {
 struct Reader;
@@ -28,10 +28,10 @@ void LoadDictionary(Reader& r);
 
 // Word n, at most 21 characters, in a buffer that the next call overwrites. A number
 // outside 1 to the word count gives "?". Words kept in QUORIN.TMP are read from
-// r.search.dictionary.temp_file; a failed positioning there ends the program.
+// r.scripture().dictionary.temp_file; a failed positioning there ends the program.
 const std::string& DictionaryWord(Reader& r, uint16_t n);
 
-// Makes the renderer's copy of the words kept in memory (r.search.dictionary.word_spans
+// Makes the renderer's copy of the words kept in memory (r.scripture().dictionary.word_spans
 // and word_text) when the dictionary has loaded since.
 void PrepareWordText(Reader& r);
 
@@ -49,7 +49,7 @@ inline const char* DictionaryWordText(Dictionary& d, uint32_t n, size_t& length)
 }
 
 // Word n as DictionaryWord gives it, without copying one kept in memory. The view lasts
-// until the next call of either or the next load. d is r.search.dictionary.
+// until the next call of either or the next load. d is r.scripture().dictionary.
 inline std::string_view DictionaryWordView(Reader& r, Dictionary& d, uint16_t n) {
   size_t length = 0;
   if (const char* text = DictionaryWordText(d, n, length)) return {text, length};

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "core/config.h"
+#include "context/config.h"
 #include "platform/host_files.h"
 #include "platform/scripted_platform.h"
 #include "test_support.h"

@@ -7,7 +7,7 @@ jobs="$(nproc 2>/dev/null || echo 2)"
 
 build() {
   local dir="$1"; shift
-  cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORIN_WERROR=ON "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
 }
 run_tests() { (cd "$1" && ctest --output-on-failure -j "$jobs"); }

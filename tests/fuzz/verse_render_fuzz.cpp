@@ -1,5 +1,6 @@
 // Fuzz target: verse rendering over arbitrary code bytes, in the mode, window width and
 // verse ranges the input chooses, with part of the dictionary in the overflow file.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <array>
@@ -20,6 +21,24 @@
 namespace quorin::fuzz {
 namespace {
 
+// The current directory for a scope, the one before it back at its end: the fuzzer's
+// corpus paths may be relative to it.
+class InDirectory {
+ public:
+  explicit InDirectory(const std::string& dir) : before_(::open(".", O_RDONLY | O_DIRECTORY)) {
+    if (before_ < 0 || ::chdir(dir.c_str()) != 0) std::abort();
+  }
+  ~InDirectory() {
+    if (::fchdir(before_) != 0) std::abort();
+    ::close(before_);
+  }
+  InDirectory(const InDirectory&) = delete;
+  InDirectory& operator=(const InDirectory&) = delete;
+
+ private:
+  int before_;
+};
+
 // One reader for the whole run: a dictionary of 300 words, about half of them in
 // QUORIN.TMP, loaded in a directory of its own.
 struct RenderBench {
@@ -31,7 +50,8 @@ struct RenderBench {
 
   RenderBench() {
     dir = (std::filesystem::temp_directory_path() / "quorin-render-fuzz-XXXXXX").string();
-    if (!::mkdtemp(dir.data()) || ::chdir(dir.c_str()) != 0) std::abort();
+    if (!::mkdtemp(dir.data())) std::abort();
+    InDirectory in(dir);
     test::DataSetFixture fx({"GEN"});
     fx.words = {"\xAE", "\xAF", "\xF8", "", std::string(23, 'L')};
     for (int i = 0; fx.words.size() < 300; ++i)
@@ -57,6 +77,7 @@ struct RenderBench {
 // offsets of verses 2 to 4, byte 7 the bank of chapter 2; the rest the verse text file.
 std::string CheckRender(const uint8_t* data, size_t size) {
   static RenderBench bench;
+  InDirectory in(bench.dir);
   Reader& r = *bench.r;
   if (size < 8) return "";
   static const char kModes[] = "EFITNEFT";

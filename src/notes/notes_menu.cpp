@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "context/menu.h"
 #include "context/reader.h"
 #include "notes/note_editor.h"
 #include "notes/note_save.h"
@@ -13,7 +14,6 @@
 #include "notes/store/notes_state.h"
 #include "platform/keys.h"
 #include "screen/areas.h"
-#include "screen/help.h"
 #include "screen/hotkeys.h"
 #include "screen/line_editor.h"
 #include "scripture/display.h"
@@ -123,55 +123,28 @@ void ShowMenuWindow(Reader& r) {
           std::string(1, static_cast<char>(n.auto_show)));
 }
 
-// Carries out one command letter of the menu; gives false when the menu opens again.
-// found is set when a search made the note it found current.
-bool RunMenuCommand(Reader& r, uint8_t command, bool& found) {
-  switch (command) {
-    case 'E':
-      EditVerseNote(r);
-      break;
-    case 'L':
-      ShowVerseNote(r, ' ', true);
-      break;
-    case 'T':
-      found = SearchNotes(r);
-      break;
-    case 'P':
-      ChooseAutoShow(r);
-      return false;
-    case 'C':
-      ChooseNotesFile(r, ' ');
-      break;
-    case 'R':
-      RebuildNotesFile(r);
-      break;
-    case '$':
-      if (r.diagnostic_menu) r.diagnostic_menu(r);
-      break;
-    default:
-      break;
-  }
-  return true;
+void SearchCommand(Reader& r) {
+  r.notes().found_by_search = SearchNotes(r);
 }
+
+const MenuCommand kNotesCommands[] = {
+    {'E', 0, EditVerseNote, false},
+    {'L', 0, [](Reader& r) { ShowVerseNote(r, ' ', true); }, false},
+    {'T', 0, SearchCommand, false},
+    {'P', 0, ChooseAutoShow, true},
+    {'C', 0, [](Reader& r) { ChooseNotesFile(r, ' '); }, false},
+    {'R', 0, RebuildNotesFile, false},
+};
+
+const Menu kNotesMenu{'N', "MMNT", "MMNF", 'N', kNotesCommands, ShowMenuWindow};
 
 }  // namespace
 
 void NotesMenu(Reader& r) {
   const std::string saved = FormatReference(r);
-  bool found = false;
-  for (;;) {
-    ShowMenuWindow(r);
-    const Key key = WaitKeyOrClick(r.scr, 'N', true);
-    CloseWindow(r.scr);
-    if (key.extended()) {
-      if (!key.IsExt(kF1)) break;
-      ShowHelp(r.scr, 'N', r.config.help_file);
-      continue;
-    }
-    const uint8_t command = TranslateKey(key.ch, r.Msg("MMNT"), r.Msg("MMNF"));
-    if (RunMenuCommand(r, command, found)) break;
-  }
-  if (found) return;
+  r.notes().found_by_search = false;
+  RunMenu(r, kNotesMenu);
+  if (r.notes().found_by_search) return;
   ParseFixedReference(r, saved);
   NormalizePosition(r);
   r.scripture().current_reference = FormatReference(r);

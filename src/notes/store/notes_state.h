@@ -22,6 +22,9 @@ struct NotesState {
   std::array<NotesSlot, 2> slots;
   uint8_t auto_show = 'N';  // the auto-show selection of the notes menu
   std::string search_text;  // the default of the next notes search
+  // Set by a search of the notes menu that found a note: the menu then leaves the found
+  // verse current instead of going back to where it opened.
+  bool found_by_search = false;
 };
 
 }  // namespace quorin

@@ -270,6 +270,15 @@ TEST(NotesSession, SearchFindsATextInsideAWordAndAcrossALineEnd) {
   }
 }
 
+TEST(NotesSession, EscStopsTheNotesSearch) {
+  NotesSession s;
+  WriteMine({{7, Gen1(7), {"xaab"}}});
+  s.Run(std::string(kOpenMine) + "NTab<Enter>*D<Esc>");
+  ASSERT_FALSE(s.notices.empty());
+  EXPECT_EQ(s.notices.back(), "Texte introuvable dans les notes");
+  EXPECT_EQ(s.r.scripture.pos.v, 1);
+}
+
 TEST(NotesSession, SearchOnFromTheLastVerseExaminesItAgain) {
   NotesSession s;
   WriteMine({{kStandardVerseCount, "JUD  1:  3", {"la fin"}}});

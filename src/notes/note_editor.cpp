@@ -330,13 +330,13 @@ void EditorKey(Reader& r, NoteBuffer& b) {
       EditorHelp(r, b);
     }
   } else {
-    b.last_key = r.pf.ReadKey();
-    if (b.last_key == 0) {
-      b.extended_key = r.pf.ReadKey();
-      ExtendedKey(r, b, b.extended_key);
-    } else if (b.last_key != kEsc) {
-      CharacterKey(r, b, b.last_key);
-    }
+    const Key key = ReadKeyValue(r.pf);
+    b.last_key = key.ch;
+    b.extended_key = key.scan;
+    if (key.extended())
+      ExtendedKey(r, b, key.scan);
+    else if (!key.Is(kEsc))
+      CharacterKey(r, b, key.ch);
   }
   DrawNoteBuffer(r, b);
 }

@@ -276,7 +276,7 @@ TEST(NotesSession, EscStopsTheNotesSearch) {
   s.Run(std::string(kOpenMine) + "NTab<Enter>*D<Esc>");
   ASSERT_FALSE(s.notices.empty());
   EXPECT_EQ(s.notices.back(), "Texte introuvable dans les notes");
-  EXPECT_EQ(s.r.scripture.pos.v, 1);
+  EXPECT_EQ(s.r.scripture().pos.v, 1);
 }
 
 TEST(NotesSession, SearchOnFromTheLastVerseExaminesItAgain) {

@@ -25,6 +25,7 @@
 #include "scripture/display.h"
 #include "scripture/reference_parser.h"
 #include "scripture/scripture_state.h"
+#include "scripture/scripture_store.h"
 #include "scripture/verse_file.h"
 
 namespace quorin {
@@ -49,12 +50,8 @@ struct LoadedText {
     pf.mouse_installed = false;
     r = std::make_unique<Reader>(pf);
     LoadMessages(*r);
-    ReserveDictionaryTables(*r);
-    LoadVerseFile(*r);
-    LoadDictionary(*r);
-    OpenCodedText(*r);
+    LoadScriptureStore(*r);
     LoadCodedTextImage(*r);  // as after the first search; paging reads a verse at a time
-    r->scripture().dictionary.temp_file = std::fopen(kTempWordFile, "rb");
     r->page().ClrScr();
     r->scr.area = ScreenArea::kWindow;
     SelectArea(r->scr, ScreenArea::kMain);

@@ -22,6 +22,7 @@
 #include "scripture/dictionary.h"
 #include "scripture/display.h"
 #include "scripture/scripture_state.h"
+#include "scripture/scripture_store.h"
 #include "scripture/verse_file.h"
 
 namespace quorin {
@@ -46,12 +47,8 @@ struct LoadedText {
     pf.env["PATH"] = DataDir();
     r = std::make_unique<Reader>(pf, pool);
     LoadMessages(*r);
-    ReserveDictionaryTables(*r);
-    LoadVerseFile(*r);
-    LoadDictionary(*r);
-    OpenCodedText(*r);
+    LoadScriptureStore(*r);
     if (!from_file) LoadCodedTextImage(*r);
-    r->scripture().dictionary.temp_file = std::fopen(kTempWordFile, "rb");
     r->page().ClrScr();
     DrawBottomLine(r->scr);
   }

@@ -38,6 +38,7 @@
 #include "scripture/display.h"
 #include "scripture/reference.h"
 #include "scripture/scripture_state.h"
+#include "scripture/scripture_store.h"
 #include "scripture/verse_file.h"
 #include "search/engine.h"
 #include "search/expression.h"
@@ -66,12 +67,8 @@ class Loaded {
     r_ = std::make_unique<Reader>(pf_);
     Reader& r = *r_;
     LoadMessages(r);
-    ReserveDictionaryTables(r);
-    LoadVerseFile(r);
-    LoadDictionary(r);
-    OpenCodedText(r);
+    LoadScriptureStore(r);
     LoadCodedTextImage(r);
-    r.scripture().dictionary.temp_file = std::fopen(kTempWordFile, "rb");
     r.page().ClrScr();
     DrawBottomLine(r.scr);
     SelectArea(r.scr, ScreenArea::kMain);

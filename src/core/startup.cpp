@@ -14,15 +14,13 @@
 #include "notes/notes_menu.h"
 #include "notes/store/notes_files.h"
 #include "notes/store/notes_state.h"
-#include "platform/host_files.h"
 #include "screen/areas.h"
 #include "screen/hotkeys.h"
-#include "scripture/coded_text.h"
 #include "scripture/dictionary.h"
 #include "scripture/display.h"
 #include "scripture/reference.h"
 #include "scripture/scripture_state.h"
-#include "scripture/verse_file.h"
+#include "scripture/scripture_store.h"
 #include "search/search_state.h"
 
 namespace quorin {
@@ -51,23 +49,6 @@ void InitGlobals(Reader& r) {
   ReserveDictionaryTables(r);
 }
 
-// Reopens the word overflow file for reading and notes the drive it lies on.
-void OpenTempWordFile(Reader& r) {
-  Dictionary& d = r.scripture().dictionary;
-  if (d.temp_file) std::fclose(d.temp_file);
-  d.temp_file = nullptr;
-  std::string path = ResolveDataFile(r.pf, "QUORIN.TMP");
-  if (!path.empty()) d.temp_file = std::fopen(path.c_str(), "rb");
-  if (!d.temp_file) {
-    Beep(r.pf);
-    r.page().Write(r.Msg("M12") + "QUORIN.TMP" + r.Msg("M13"));
-    r.page().WriteLn();
-    EndProgram();
-  }
-  d.temp_path = path;
-  r.core.temp_file_drive = path[0];
-}
-
 void RunReader(Reader& r) {
   // The subsystems below reach these commands through the reader's hooks.
   r.diagnostic_menu = DiagnosticMenu;
@@ -87,10 +68,7 @@ void RunReader(Reader& r) {
   LoadMessages(r);
   ShowTitleScreen(r);
   r.pf.Present();  // the loaders ask for no key: show the title and their marks now
-  LoadVerseFile(r);
-  r.pf.Present();
-  LoadDictionary(r);
-  r.pf.Present();
+  LoadVerseAndDictionary(r, [&r] { r.pf.Present(); });
   OpenNotesSlot(r, "QUORIN", 1);
   r.notes().auto_show = TranslateKey('N', r.Msg("M37F"), r.Msg("M37T"));
 
@@ -106,9 +84,7 @@ void RunReader(Reader& r) {
   Position& pos = r.scripture().pos;
   pos = Position{};
   r.scripture().page_top_verse = 1;
-  OpenCodedText(r);
-  OpenTempWordFile(r);
-  ResetCodedTextBuffer(r);
+  OpenStoredText(r);
 
   pos.v = r.scripture().verses.V > 0 ? r.scripture().verses.V : 1;
   pos.c = r.scripture().verses.C > 0 ? r.scripture().verses.C : 1;

@@ -13,6 +13,7 @@
 #include "scripture/coded_text.h"
 #include "scripture/dictionary.h"
 #include "scripture/scripture_state.h"
+#include "scripture/scripture_store.h"
 #include "scripture/verse_file.h"
 #include "scripture/word_code.h"
 #include "support/test_support.h"
@@ -138,13 +139,7 @@ void DataSetFixture::Write(const std::string& dir) const {
 void LoadDataSet(Reader& r) {
   WriteMessageFile("QUORIN.MES", BasicMessages());
   LoadMessages(r);
-  ReserveDictionaryTables(r);
-  LoadVerseFile(r);
-  LoadDictionary(r);
-  OpenCodedText(r);
-  Dictionary& d = r.scripture().dictionary;
-  if (d.temp_file) std::fclose(d.temp_file);
-  d.temp_file = std::fopen(kTempWordFile, "rb");
+  LoadScriptureStore(r);
   r.page().SetWindow(1, 1, 80, 25);
   r.page().ClrScr();
   r.scr.area = ScreenArea::kWindow;

@@ -1,0 +1,57 @@
+// Loading the scripture store: the verse file, the dictionary, the coded text and the
+// word overflow file.
+#include "scripture/scripture_store.h"
+
+#include <cstdio>
+#include <string>
+
+#include "context/frame.h"
+#include "context/reader.h"
+#include "platform/host_files.h"
+#include "scripture/coded_text.h"
+#include "scripture/dictionary.h"
+#include "scripture/scripture_state.h"
+#include "scripture/verse_file.h"
+
+namespace quorin {
+namespace {
+
+// Reopens the word overflow file for reading and notes the drive it lies on.
+void OpenTempWordFile(Reader& r) {
+  Dictionary& d = r.scripture().dictionary;
+  if (d.temp_file) std::fclose(d.temp_file);
+  d.temp_file = nullptr;
+  std::string path = ResolveDataFile(r.pf, "QUORIN.TMP");
+  if (!path.empty()) d.temp_file = std::fopen(path.c_str(), "rb");
+  if (!d.temp_file) {
+    Beep(r.pf);
+    r.page().Write(r.Msg("M12") + "QUORIN.TMP" + r.Msg("M13"));
+    r.page().WriteLn();
+    EndProgram();
+  }
+  d.temp_path = path;
+  r.core.temp_file_drive = path[0];
+}
+
+}  // namespace
+
+void LoadVerseAndDictionary(Reader& r, const std::function<void()>& loaded) {
+  LoadVerseFile(r);
+  if (loaded) loaded();
+  LoadDictionary(r);
+  if (loaded) loaded();
+}
+
+void OpenStoredText(Reader& r) {
+  OpenCodedText(r);
+  OpenTempWordFile(r);
+  ResetCodedTextBuffer(r);
+}
+
+void LoadScriptureStore(Reader& r) {
+  if (r.scripture().dictionary.location_low == nullptr) ReserveDictionaryTables(r);
+  LoadVerseAndDictionary(r);
+  OpenStoredText(r);
+}
+
+}  // namespace quorin

@@ -56,8 +56,8 @@ std::string NamePart(const std::string& base_name) {
   return name.substr(0, name.find('.'));
 }
 
-// Shows the current verse's note from the slot in the window at row top; gives whether
-// a line was shown. The key or click that closes it is left for the caller's loop.
+// Shows the current verse's note from the slot in the window at row top, or says that it
+// has none. The key or click that closes it is left for the caller's loop.
 void ShowNoteOfSlot(Reader& r, int slot, int top) {
   const int32_t v = r.scripture().pos.v;
   const std::string ref = FormatReference(r);
@@ -118,9 +118,11 @@ void ShowMenuWindow(Reader& r) {
   TextPage& p = r.page();
   p.Write(r.Msg("M39"));
   p.WriteLn();
-  p.Write(r.Msg("M40") + Marker1() + "=\"" + NamePart(n.slots[0].base_name) + "\", *=\"" +
-          NamePart(n.slots[1].base_name) + "\", " + r.Msg("M41") + "=" +
-          std::string(1, static_cast<char>(n.auto_show)));
+  const std::string files = r.Msg("M40") + Marker1() + "=\"" + NamePart(n.slots[0].base_name) +
+                            "\", *=\"" + NamePart(n.slots[1].base_name) + "\", " + r.Msg("M41") +
+                            "=" + std::string(1, static_cast<char>(n.auto_show));
+  // The last row of the window: a long file name must not reach its last cell and scroll.
+  p.Write(files.substr(0, kMenuColumns - 1));
 }
 
 void SearchCommand(Reader& r) {

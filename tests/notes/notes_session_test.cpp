@@ -172,6 +172,16 @@ TEST(NotesSession, MenuShowsTheFilesAndTheAutoShowSelection) {
   s.Run(std::string(kOpenMine) + "N");
   EXPECT_NE(s.Screen().find("Fichiers : °=\"QUORIN\", *=\"MIENNES\", auto=N"), std::string::npos)
       << s.Screen();
+
+  // A long name is cut before the window's last cell: the window keeps its first row.
+  NotesSession l;
+  WriteMine({});
+  const std::string name = "UNNOMDEFICHIERDENOTESTRESLONG";
+  std::filesystem::rename("MIENNES.NOT", name + ".NOT");
+  std::filesystem::rename("MIENNES.TAB", name + ".TAB");
+  l.Run("NC*" + name + "<Enter>N");
+  EXPECT_NE(l.Screen().find("*=\"UNNOMDEFICHIERDENOTESTRESLON ║"), std::string::npos) << l.Screen();
+  EXPECT_NE(l.Screen().find("║E  Écrire"), std::string::npos) << l.Screen();
 }
 
 TEST(NotesSession, ReadCommandWithSlotTwoClosedShowsSlotOneWithoutAsking) {

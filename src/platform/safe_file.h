@@ -6,6 +6,7 @@
 
 #include <sys/types.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -51,6 +52,17 @@ class InputFile {
   void Unget() {
     if (pos_ > 0) --pos_;
   }
+  // The bytes read ahead, from the one Get would give next (a block is read when none
+  // are): a view valid until the next Get, Read or Buffered; empty at the end of the file
+  // or once a read failed. Consume(n) takes the first n of them.
+  std::string_view Buffered() {
+    if (pos_ >= len_) {
+      if (Fill() < 0) return {};
+      pos_ = 0;
+    }
+    return {buf_ + pos_, len_ - pos_};
+  }
+  void Consume(size_t n) { pos_ += std::min(n, len_ - pos_); }
   // Reads up to n bytes: the count (0 at the end), or -1 when a read failed.
   ptrdiff_t Read(void* data, size_t n);
   // Back to the first byte; clears nothing of a failure.

@@ -1,6 +1,9 @@
 // Text files: line reading with DOS line ends and the end-of-file mark.
 #include "platform/text_file.h"
 
+#include <algorithm>
+#include <string_view>
+
 namespace quorin {
 
 bool TextFileReader::Open(const std::string& host_path, const FileFaults* faults) {
@@ -23,19 +26,27 @@ bool TextFileReader::ReadLine(std::string& line, size_t max) {
   line.clear();
   if (Eof()) return false;
   for (;;) {
-    const int c = in_.Get();
-    if (c == InputFile::kError) {
+    // The characters up to the next line end or mark, taken a run at a time.
+    const std::string_view run = in_.Buffered();
+    if (run.empty()) {
+      if (!in_.failed()) break;  // the end of the file ends the line
       // Half a line is not a line: the caller learns of the failure through Failed().
       line.clear();
       ended_ = true;
       return false;
     }
-    if (c == InputFile::kEnd) break;
+    size_t n = 0;
+    while (n < run.size() && run[n] != '\r' && run[n] != '\n' && run[n] != 26) ++n;
+    if (line.size() < max) line.append(run.data(), std::min(n, max - line.size()));
+    if (n == run.size()) {
+      in_.Consume(n);
+      continue;
+    }
+    const char c = run[n];
+    in_.Consume(n + 1);
     if (c == 26) {
       ended_ = true;
-      break;
-    }
-    if (c == '\r') {
+    } else if (c == '\r') {
       const int next = in_.Get();
       if (next >= 0 && next != '\n') in_.Unget();
       if (next == InputFile::kError) {
@@ -43,10 +54,8 @@ bool TextFileReader::ReadLine(std::string& line, size_t max) {
         ended_ = true;
         return false;
       }
-      break;
     }
-    if (c == '\n') break;
-    if (line.size() < max) line.push_back(static_cast<char>(c));
+    break;
   }
   return true;
 }

@@ -1,7 +1,7 @@
 // Reference text: formats the current position as "ABR ccc:vvv" and reads it back.
 #include "scripture/reference.h"
 
-#include <cstdio>
+#include <string>
 
 #include "context/reader.h"
 #include "scripture/scripture_state.h"
@@ -17,6 +17,19 @@ int LeadingNumber(const std::string& s) {
   return static_cast<int>(n);
 }
 
+// n right-aligned in three columns (wider when it needs more), as "%3u" writes it: a search
+// forms the reference of every verse it tests, and snprintf is the dearer part of that.
+void AppendNumber3(std::string& out, unsigned n) {
+  char digits[8];
+  int k = 0;
+  do {
+    digits[k++] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n > 0);
+  for (int pad = 3 - k; pad > 0; --pad) out += ' ';
+  while (k > 0) out += digits[--k];
+}
+
 }  // namespace
 
 std::string FormatReference(Reader& r) {
@@ -30,10 +43,11 @@ std::string FormatReference(Reader& r) {
   } else {
     pos.chapter_number = pos.verse_number = 0;
   }
-  char numbers[16];
-  std::snprintf(numbers, sizeof numbers, "%3u:%3u", static_cast<unsigned>(pos.chapter_number),
-                static_cast<unsigned>(pos.verse_number));
-  return pos.book_abbr + numbers;
+  std::string text = pos.book_abbr;
+  AppendNumber3(text, pos.chapter_number);
+  text += ':';
+  AppendNumber3(text, pos.verse_number);
+  return text;
 }
 
 void ParseFixedReference(Reader& r, const std::string& text) {

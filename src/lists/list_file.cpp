@@ -29,6 +29,8 @@ namespace {
 
 constexpr const char* kCopyName = "tmp.$$$";
 constexpr size_t kMaxLine = 255;
+// Lines held during a collecting search are written once this many bytes wait.
+constexpr size_t kHeldBytes = 64 * 1024;
 
 // The name and extension, without drive or directories.
 std::string FileNamePart(const std::string& name) {
@@ -118,7 +120,60 @@ uint8_t AskListFileName(Reader& r, const std::string& prompt, const std::string&
   return key;
 }
 
+namespace {
+
+// Appends the held lines in one write, the file's size taken first. When the write fails
+// the file is cut back to the last complete line that reached it: a line cut short by a
+// full disk would run into the next one.
+bool WriteHeld(Reader& r) {
+  std::string& held = r.list().held;
+  if (held.empty()) return true;
+  std::FILE* f = r.list().file;
+  bool ok = false;
+  if (f != nullptr) {
+    const int fd = ::fileno(f);
+    struct stat before;
+    const bool sized = ::fstat(fd, &before) == 0;
+    ok = std::fwrite(held.data(), 1, held.size(), f) == held.size();
+    if (!ok) {
+      struct stat after;
+      size_t keep = 0;
+      if (sized && ::fstat(fd, &after) == 0 && after.st_size > before.st_size) {
+        const size_t reached =
+            std::min(static_cast<size_t>(after.st_size - before.st_size), held.size());
+        const size_t end = reached >= 2 ? held.rfind("\r\n", reached - 2) : std::string::npos;
+        keep = end == std::string::npos ? 0 : end + 2;
+      }
+      if (sized && ::ftruncate(fd, before.st_size + static_cast<off_t>(keep)) == 0)
+        std::fseek(f, 0, SEEK_END);
+      std::clearerr(f);
+    }
+  }
+  held.clear();
+  r.list().last_io_failed = !ok;
+  return ok;
+}
+
+}  // namespace
+
+bool FlushListLines(Reader& r) {
+  if (r.list().held.empty()) return true;
+  WriteHeld(r);
+  return CheckListIO(r);
+}
+
+void HoldListLines(Reader& r, bool hold) {
+  if (!hold) FlushListLines(r);
+  r.list().holding = hold;
+}
+
+void WriteHeldListLines(Reader& r) {
+  WriteHeld(r);
+  r.list().holding = false;
+}
+
 void CloseListFile(Reader& r) {
+  WriteHeld(r);
   if (r.list().file == nullptr) return;
   std::fflush(r.list().file);
   std::fclose(r.list().file);
@@ -180,6 +235,16 @@ void AddCurrentReference(Reader& r) {
   }
   if (r.list().file == nullptr) ReopenListForAppend(r);
   const std::string ref = r.scripture().current_reference;
+  ReferenceList& list = r.list();
+  if (list.holding && list.file != nullptr) {
+    // A collecting search: one write for many lines. The name field shows the last one.
+    list.held += ref;
+    list.held += "\r\n";
+    if (list.held.size() < kHeldBytes || FlushListLines(r))
+      WriteBottomField(r.scr, kAddedField, ref, kAddedFieldWidth);
+    SelectArea(r.scr, ScreenArea::kMain);
+    return;
+  }
   if (std::FILE* f = r.list().file) {
     struct stat st;
     const bool sized = ::fstat(::fileno(f), &st) == 0;
@@ -197,6 +262,7 @@ void AddCurrentReference(Reader& r) {
 }
 
 void SaveList(Reader& r) {
+  WriteHeld(r);
   std::FILE* f = r.list().open ? r.list().file : nullptr;
   r.list().last_io_failed = f == nullptr || std::fflush(f) != 0 || ::fsync(::fileno(f)) != 0;
   if (!CheckListIO(r)) return;

@@ -17,6 +17,10 @@ struct ReferenceList {
   // The search's collect switch: hits go to this list. It lives here because cancelling
   // the choice of a list file turns it off.
   bool collect = false;
+  // During a collecting search the lines added wait here and reach the file together, at
+  // the search's end, at a pause and whenever enough of them wait.
+  bool holding = false;
+  std::string held;
 };
 
 }  // namespace quorin

@@ -7,4 +7,11 @@ void ListMenu(Reader& r);
 void ChooseListFile(Reader& r);
 void AddCurrentReference(Reader& r);
 bool CheckListIO(Reader& r);
+// Starts holding the lines added (a collecting search), or ends it: the lines held are
+// written, and a failure is shown ("M51").
+void HoldListLines(Reader& r, bool hold);
+// Writes the lines held so far; a failure is shown ("M51"). False when it failed.
+bool FlushListLines(Reader& r);
+// The same without a word on the screen, for a search left by a failure.
+void WriteHeldListLines(Reader& r);
 }  // namespace quorin

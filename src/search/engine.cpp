@@ -93,7 +93,8 @@ void ShowProgress(Reader& r, bool code_scan, int64_t position, int64_t start, in
              false);
   SelectArea(r.scr, ScreenArea::kMain);
   r.search().report_ticks = r.pf.Ticks();
-  r.pf.Present();  // a key asked for it: seen at once, not at the next redraw
+  FlushListLines(r);  // a pause: what was found so far is in the list
+  r.pf.Present();     // a key asked for it: seen at once, not at the next redraw
 }
 
 // Reads every key waiting, so that an Esc typed behind other keys counts at once; the keys
@@ -146,6 +147,28 @@ void DrawPendingReport(Reader& r, bool force) {
   if (r.search().report_pending && (force || r.pf.Ticks() != r.search().report_ticks))
     DrawHitReport(r);
 }
+
+// Holds the list's lines for the length of a search: End writes them (a failure shown),
+// and a search left by an exception writes them on the way out.
+class ListLinesHeld {
+ public:
+  ListLinesHeld(Reader& r, bool collect) : r_(r), on_(collect) {
+    if (on_) HoldListLines(r_, true);
+  }
+  ~ListLinesHeld() {
+    if (on_) WriteHeldListLines(r_);
+  }
+  ListLinesHeld(const ListLinesHeld&) = delete;
+  ListLinesHeld& operator=(const ListLinesHeld&) = delete;
+  void End() {
+    if (on_) HoldListLines(r_, false);
+    on_ = false;
+  }
+
+ private:
+  Reader& r_;
+  bool on_;
+};
 
 // ---- Unit scan ----
 
@@ -270,7 +293,9 @@ class CodeScan {
       // thousands of times.
       // A hit, with its beep and its list line, may take a while: the keyboard is polled
       // after each, so that Esc stops a collecting scan at once.
-      if (StartsACode(match_start) && TestVerse()) next_poll = scan;
+      if (StartsACode(match_start) &&
+          (r_.scripture().pos.v == tested_verse_ ? TestedAgain() : TestVerse()))
+        next_poll = scan;
     }
     if (!s.stop) {  // the range passed or Esc: the search ends where the scan stands
       VerseAtCodeOffset(r_, scan);
@@ -343,15 +368,11 @@ class CodeScan {
   // at a hit.
   bool TestVerse() {
     SearchState& s = r_.search();
-    SearchQuery& q = s.query;
-    r_.scripture().verse_text_buffer.clear();
-    ShowVerse(r_, 'T');
-    // The first term was found through its exact dictionary words: matched as typed.
-    s.fold = false;
-    q.term_result[0] = MatchTerm(r_, 1);
-    if (!q.term_result[0]) return false;
-    MatchOtherTerms(r_, 2);
-    if (!EvaluateFormula(r_)) return false;
+    const uint32_t occurrences = s.occurrence_count;
+    tested_verse_ = r_.scripture().pos.v;
+    tested_hit_ = Evaluate();
+    tested_occurrences_ = s.occurrence_count - occurrences;
+    if (!tested_hit_) return false;
 
     ReportHit(r_, r_.list().collect, r_.list().collect);
     if (r_.list().collect && r_.scripture().current_reference != s.last_listed_reference)
@@ -370,6 +391,30 @@ class CodeScan {
     return true;
   }
 
+  // The verse rendered and its expression tested; true when it holds.
+  bool Evaluate() {
+    SearchState& s = r_.search();
+    SearchQuery& q = s.query;
+    r_.scripture().verse_text_buffer.clear();
+    ShowVerse(r_, 'T');
+    // The first term was found through its exact dictionary words: matched as typed.
+    s.fold = false;
+    q.term_result[0] = MatchTerm(r_, 1);
+    if (!q.term_result[0]) return false;
+    MatchOtherTerms(r_, 2);
+    return EvaluateFormula(r_);
+  }
+
+  // Another match in the verse tested last: the same text gives the same outcome, so it
+  // counts again (a hit, and the counted term's occurrence) without being rendered again,
+  // and is not listed again.
+  bool TestedAgain() {
+    r_.search().occurrence_count += tested_occurrences_;
+    if (!tested_hit_) return false;
+    ReportHit(r_, r_.list().collect, r_.list().collect);
+    return true;
+  }
+
   Reader& r_;
   const std::string& pattern_;
   const uint32_t start_, end_;
@@ -379,6 +424,9 @@ class CodeScan {
   uint32_t block_start_ = 0;     // file offset of the block's first byte
   size_t got_ = 0;               // bytes the last block read delivered
   uint32_t valid_from_ = 0;      // first file offset the buffer holds as text
+  int32_t tested_verse_ = 0;     // the verse TestVerse rendered last, its outcome and the
+  bool tested_hit_ = false;      // occurrences its test counted
+  uint32_t tested_occurrences_ = 0;
 };
 
 void EndSearch(Reader& r) {
@@ -439,15 +487,21 @@ void RunSearch(Reader& r, char mode) {
   s.last_key = 0;
   LoadCodedTextImage(r);  // a scan reads the text through
 
-  if (mode == 'L' || mode == 'C') {
-    UnitScan(r, start_offset, end_verse, end_offset);
-  } else {
-    const std::string pattern = TermPattern(r, s.query.terms[0]);
-    s.last_listed_reference.clear();
-    if (!pattern.empty()) {
-      s.start_ticks = r.pf.Ticks();
-      CodeScan(r, pattern, start_offset, end_offset).Run();
+  {
+    // The lines a collecting search adds reach the list together; a failure that leaves
+    // the scan still writes those held.
+    ListLinesHeld held(r, r.list().collect);
+    if (mode == 'L' || mode == 'C') {
+      UnitScan(r, start_offset, end_verse, end_offset);
+    } else {
+      const std::string pattern = TermPattern(r, s.query.terms[0]);
+      s.last_listed_reference.clear();
+      if (!pattern.empty()) {
+        s.start_ticks = r.pf.Ticks();
+        CodeScan(r, pattern, start_offset, end_offset).Run();
+      }
     }
+    held.End();
   }
   EndSearch(r);
 }

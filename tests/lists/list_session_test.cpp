@@ -1,8 +1,12 @@
 // Reference lists typed into the whole program: F2, the list menu's commands, the lists
 // they leave on the disk, the screen and the printer, and a collecting search.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -303,6 +307,36 @@ TEST(ListSession, CancellingTheListOfACollectingSearchTurnsCollectingOff) {
   const std::string screen = s.Screen();
   EXPECT_NE(screen.find("GEN  1:  1  Au commencement"), std::string::npos) << screen;
   EXPECT_NE(screen.find("T liste : non"), std::string::npos) << screen;
+}
+
+// The disk fills up midway through a collecting search (a file-size limit, in a child
+// process): the list keeps every line that fitted whole and no part of the next, and the
+// search says so.
+TEST(ListSession, ACollectingSearchOnAFullDiskLeavesWholeLinesOnlyAndSaysSo) {
+  std::vector<mk::Verse> verses;
+  std::vector<std::string> refs;
+  for (int v = 1; v <= 40; ++v) {
+    verses.push_back({1, 1, v, "La terre."});
+    refs.push_back(Ref("GEN", 1, v));
+  }
+  Session s(test::ListAndSearchMessages(), verses, GenesisExodus());
+  const size_t line = refs[0].size() + 2;
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlim_t limit = static_cast<rlim_t>(10 * line + 5);  // ten lines and half of one
+    struct rlimit lim = {limit, limit};
+    ::setrlimit(RLIMIT_FSIZE, &lim);
+    Notices notices(s);
+    s.Run("RE/terre/<Enter>TRtrouve<Enter>");
+    std::_Exit(notices.Saw("Erreur sur le fichier liste") ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "no list error shown";
+  EXPECT_EQ(ReadFile(s.dir / "TROUVE.IND"), Joined(refs, 0, 10, "\r\n"));
 }
 
 }  // namespace

@@ -21,10 +21,10 @@ constexpr int kLetterPauseMs = 120;
 
 void ShowConfiguration(Reader& r) {
   const ReaderConfiguration& c = r.config;
-  ShowStatusTimed(r.scr,
-                  "Imp=" + std::string(1, c.printer_kind) + " Dic=" + c.dictionary_file +
-                      " Ver=" + c.verse_file + " Cod=" + c.coded_text_file,
-                  5000, false);
+  // Long file names would run on into the bottom line, which nothing clears: one row.
+  const std::string line = "Imp=" + std::string(1, c.printer_kind) + " Dic=" + c.dictionary_file +
+                           " Ver=" + c.verse_file + " Cod=" + c.coded_text_file;
+  ShowStatusTimed(r.scr, line.substr(0, kScreenCols), 5000, false);
 }
 
 void ShowStackAndMemory(Reader& r) {

@@ -19,7 +19,9 @@ namespace {
 
 constexpr size_t kMaxRunText = 10;  // stored words and numbers are cut to this
 constexpr size_t kMaxReferenceText = 20;
-constexpr int kPromptFieldLength = 15;
+// The prompt takes as much as the parser reads (it folds and keeps 23 characters), so
+// that a book named in full, "1 Corinthiens 13", fits before the field ends by itself.
+constexpr int kPromptFieldLength = 23;
 
 bool IsUpperLetter(char c) {
   return c >= 'A' && c <= 'Z';
@@ -186,7 +188,7 @@ std::string AskReference(Reader& r, const std::string& default_text) {
   std::string typed;
   st.last_edit_key = EditLine(r.scr, typed, kPromptFieldLength, fallback, "/u/r /a-/m");
   if (!typed.empty() && st.last_edit_key != 27) {
-    std::string ref = ParseReference(r, typed.substr(0, kMaxReferenceText));
+    std::string ref = ParseReference(r, typed).substr(0, kMaxReferenceText);
     if (st.reference_valid)
       st.last_entered_reference = ref;
     else

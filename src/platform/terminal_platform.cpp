@@ -236,6 +236,25 @@ struct TerminalPlatform::State {
   void PutCell(int row, int col, const Cell& cell);
   short PairFor(int fg, int bg);
   bool ApplyMouse(int64_t now);
+  // A terminal without an alternate screen keeps showing the page, as the PC did: the
+  // prompt then comes below its cursor. Otherwise the normal screen comes back, and gets
+  // the page's last lines.
+  bool KeepsPage() { return !has_alt_screen && !too_small && !Capability("cup").empty(); }
+  // After endwin: what the next program (the shell, or the one that started us) sees.
+  void HandOver(const TextPage& page, bool keep_page) {
+    if (keep_page) {
+      int row = std::min(page.WindowTop() + page.WhereY() - 1, kScreenRows);
+      if (page.RowText(row).find_first_not_of(std::string(" \0", 2)) != std::string::npos) ++row;
+      bool scroll = row > term_rows;
+      if (scroll) row = term_rows;
+      const char* place = ::tiparm(Capability("cup").c_str(), row - 1, 0);
+      if (place != nullptr) WriteAll(out_fd, place);
+      WriteAll(out_fd, scroll ? std::string("\n") : Capability("ed"));
+    } else {
+      if (!has_alt_screen) WriteAll(out_fd, clear_screen);
+      WriteAll(out_fd, ClosingText(page));
+    }
+  }
   void InputLostCheck() {
     if (input_lost) throw ProgramExit{kExitTerminal};
   }
@@ -320,27 +339,12 @@ void TerminalPlatform::Close() {
   if (!s.open) return;
   if (s.console && s.sounding) ::ioctl(s.out_fd, KIOCSOUND, 0);
   s.sounding = false;
-  // A terminal without an alternate screen keeps showing the page, as the PC did: the
-  // prompt then comes below its cursor. Otherwise the normal screen comes back, and gets
-  // the page's last lines.
-  std::string cup = Capability("cup");
-  bool keep_page = !s.has_alt_screen && !s.too_small && !cup.empty();
+  bool keep_page = s.KeepsPage();
   if (keep_page) Present();
   s.open = false;
   if (s.mouse_enabled) WriteAll(s.out_fd, kMouseOff);
   ::endwin();
-  if (keep_page) {
-    int row = std::min(page_.WindowTop() + page_.WhereY() - 1, kScreenRows);
-    if (page_.RowText(row).find_first_not_of(std::string(" \0", 2)) != std::string::npos) ++row;
-    bool scroll = row > s.term_rows;
-    if (scroll) row = s.term_rows;
-    const char* place = ::tiparm(cup.c_str(), row - 1, 0);
-    if (place != nullptr) WriteAll(s.out_fd, place);
-    WriteAll(s.out_fd, scroll ? std::string("\n") : Capability("ed"));
-  } else {
-    if (!s.has_alt_screen) WriteAll(s.out_fd, s.clear_screen);
-    WriteAll(s.out_fd, ClosingText(page_));
-  }
+  s.HandOver(page_, keep_page);
   for (int i = 0; i < kFatalCount; ++i)
     ::sigaction(kFatalSignals[i], &s.restore.previous[i], nullptr);
   for (int i = 0; i < 2; ++i) ::sigaction(kCursesSignals[i], &s.curses_previous[i], nullptr);
@@ -471,10 +475,19 @@ bool TerminalPlatform::KeyPressed() {
 uint8_t TerminalPlatform::ReadKey() {
   State& s = *s_;
   Present();
-  for (;;) {
+  for (bool waited = false;; waited = true) {
     int64_t now = NowMs();
     s.decoder.Timeout(now);
-    if (s.decoder.HasKey()) return s.decoder.NextKey();
+    if (s.decoder.HasKey()) {
+      // A click made while nobody read the mouse is gone once the key comes, as the
+      // mouse driver tells only its buttons' present state: a click during a question
+      // must not run its command after the answer. The buttons keep their last state.
+      if (waited) {
+        while (s.decoder.HasMouse()) s.mouse = s.decoder.NextMouse();
+        s.mouse_changed_ms = now;
+      }
+      return s.decoder.NextKey();
+    }
     s.InputLostCheck();
     // Asleep until a byte comes, or until a lone Esc has waited long enough.
     const int64_t deadline = s.decoder.Deadline();
@@ -599,8 +612,12 @@ int TerminalPlatform::RunShell(const std::string& program) {
   if (s.console && s.sounding) ::ioctl(s.out_fd, KIOCSOUND, 0);
   s.sounding = false;
   if (s.mouse_enabled) WriteAll(s.out_fd, kMouseOff);
+  // The shell starts below the page's last text (its hint), where the user sees it.
+  const bool keep_page = s.KeepsPage();
+  Present();
   ::def_prog_mode();
   ::endwin();
+  s.HandOver(page_, keep_page);
   s.restore.in_shell = 1;
   int rc = RunProgramAndWait(program);
   s.restore.in_shell = 0;

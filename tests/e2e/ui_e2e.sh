@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# quorin under tmux on the French default data set: a click on a menu word made while
-# the quit question waits is not carried out after the answer; the shell escape shows
-# its hint on the terminal's own screen, above the shell, naming the command that ends
-# the shell, and the reader comes back after it.
+# quorin under tmux on the French default data set: the notes menu opens on its empty
+# notes pair; a click on a menu word made while the quit question waits is not carried
+# out after the answer; the shell escape shows its hint on the terminal's own screen,
+# above the shell, naming the command that ends the shell, and the reader comes back.
 # Usage: ui_e2e.sh QUORIN DATA_DIR. Exits 77 (skipped) when tmux is missing.
 set -euo pipefail
 
@@ -15,6 +15,13 @@ session=ui
 tmx new-session -d -s "$session" -x 80 -y 25 \
   "cd '$work' && env -u COMSPEC SHELL=/bin/sh PS1='$ ' '$quorin'; echo \"EXIT=\$?\"; exec sleep 600"
 wait_for "GEN  1:  1  Au commencement"
+
+# A text without notes has an empty notes pair all the same: the notes menu opens.
+key n
+wait_for "Lire la note d'un verset"
+key Escape
+sleep 0.3
+screen | grep -qF "Lire la note" && fail "the notes menu stays open"
 
 # A click on "Verset" (column 6 of the bar) while the question waits, then "n".
 column=$(screen | head -1 | grep -bo "Verset" | head -1 | cut -d: -f1)

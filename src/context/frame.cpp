@@ -6,6 +6,7 @@
 
 #include "context/reader.h"
 #include "platform/host_files.h"
+#include "platform/keys.h"
 #include "platform/scramble.h"
 #include "platform/text_file.h"
 #include "screen/areas.h"
@@ -48,7 +49,7 @@ void LoadMessages(Reader& r) {
     if (r.pool.FreeBytes() <= 26) break;
     if (!parser.NextEntryCode(code)) break;
     std::string text = parser.ReadEntryText([&] {
-      if (r.pf.KeyPressed() && r.pf.ReadKey() == 27) EndProgram(kExitStopped);
+      if (r.pf.KeyPressed() && r.pf.ReadKey() == kEsc) EndProgram(kExitStopped);
     });
     if (r.pool.FreeBytes() < text.size() + 50) {
       Beep(r.pf);

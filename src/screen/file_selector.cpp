@@ -298,7 +298,7 @@ uint8_t SelectFile(Screen& s, std::string& name) {
     ShowListing(s.page(), listing);
     int current = 1;
     answer = Choose(s, listing, current);
-    if (answer == 27) break;
+    if (answer == kEsc) break;
     const Entry& e = listing[static_cast<size_t>(current - 1)];
     if (e.kind == EntryKind::kFile) {
       chosen = e.name;
@@ -312,7 +312,7 @@ uint8_t SelectFile(Screen& s, std::string& name) {
     }
   }
 
-  if (answer == 13) {
+  if (answer == kEnter) {
     std::string here = CurrentDirectory();
     if (!here.empty() && here.back() == '/') here.pop_back();
     name = here + "/" + chosen;

@@ -3,6 +3,7 @@
 #include "screen/help.h"
 
 #include "platform/host_files.h"
+#include "platform/keys.h"
 #include "platform/text_file.h"
 #include "screen/areas.h"
 #include "screen/hotkeys.h"
@@ -50,7 +51,7 @@ void ShowHelp(Screen& s, char context, const std::string& help_file_name) {
     if (line.find('#') != std::string::npos) break;
     if (p.WhereY() > kPageLines) {
       p.Write(s.Msg("M11"));
-      if (WaitPageKey(s) == 27) {
+      if (WaitPageKey(s) == kEsc) {
         file.Close();
         CloseWindow(s);
         return;

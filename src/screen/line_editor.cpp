@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/keys.h"
 #include "screen/areas.h"
 #include "screen/hotkeys.h"
 
@@ -151,7 +152,7 @@ bool Editor::Click(const MouseReading& m) {
   if (field_row > 2 && row == 1) {
     // The menu bar asks for help, as F1 would; the text stays as edited. The press is
     // used up here, so that the help page does not take it for its own key.
-    last_ = 59;
+    last_ = kF1;
     state_ = State::kEsc;
     while (MouseStatus(s_).buttons != 0) s_.pf.WaitInput();
     return true;
@@ -205,14 +206,14 @@ void Editor::DeleteAtPosition() {
 
 void Editor::Control(uint8_t k) {
   switch (k) {
-    case 13:
+    case kEnter:
       state_ = State::kEnter;
       break;
-    case 27:
+    case kEsc:
       state_ = State::kEsc;
       text_ = default_;
       break;
-    case 8:
+    case kBackspace:
       if (pos_ > 1) {
         --pos_;
         DeleteAtPosition();
@@ -230,7 +231,7 @@ void Editor::Extended() {
   const uint8_t scan = s_.pf.ReadKey();
   last_ = scan;
   switch (scan) {
-    case 61:  // F3: the default again
+    case kF3:  // the default again
       Cursor(x0_);
       p_.Write(default_);
       text_ = default_;
@@ -240,12 +241,12 @@ void Editor::Extended() {
       Cursor(x0_);
       pos_ = 1;
       break;
-    case 71:  // Home
+    case kHome:
       fresh_ = false;
       pos_ = 1;
       Cursor(x0_);
       break;
-    case 75:  // Left
+    case kLeft:
       fresh_ = false;
       if (pos_ > 1) {
         --pos_;
@@ -254,7 +255,7 @@ void Editor::Extended() {
         Refuse();
       }
       break;
-    case 77:  // Right
+    case kRight:
       fresh_ = false;
       if (pos_ <= Length()) {
         Cursor(x0_ + pos_);
@@ -263,15 +264,15 @@ void Editor::Extended() {
         Refuse();
       }
       break;
-    case 79:  // End
+    case kEnd:
       fresh_ = false;
       pos_ = Length() + 1;
       Cursor(x0_ + Length());
       break;
-    case 82:  // Ins
+    case kIns:
       insert_ = !insert_;
       break;
-    case 83:  // Del
+    case kDel:
       fresh_ = false;
       if (pos_ <= Length()) {
         DeleteAtPosition();

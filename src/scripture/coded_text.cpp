@@ -11,6 +11,7 @@
 #include "context/frame.h"
 #include "context/reader.h"
 #include "platform/host_files.h"
+#include "platform/keys.h"
 #include "screen/areas.h"
 #include "scripture/position.h"
 #include "scripture/scripture_state.h"
@@ -75,7 +76,7 @@ void OpenCodedText(Reader& r) {
     // The prompt names the default file: it asks for the disk that holds it.
     const uint8_t key =
         AskOnStatusLine(r.scr, r.Msg("M48") + " QUORIN.COD " + r.Msg("M48B"), "", 0, true);
-    if (key == 27) {
+    if (key == kEsc) {
       TextPage& p = r.page();
       p.SetWindow(1, 1, 80, 25);
       p.SetAttr(r.core.saved_text_attr);

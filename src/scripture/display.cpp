@@ -13,6 +13,7 @@
 #include "context/reader.h"
 #include "notes/store/notes_files.h"
 #include "notes/store/notes_state.h"
+#include "platform/keys.h"
 #include "platform/scramble.h"
 #include "screen/areas.h"
 #include "scripture/coded_text.h"
@@ -375,7 +376,7 @@ int ShowVerse(Reader& r, char mode) {
 
   if (mode == 'E' && s.auto_note_display) {
     const uint8_t sel = r.notes().auto_show;
-    if ((sel == 248 && s.note_flag[0]) || (sel == '*' && s.note_flag[1]))
+    if ((sel == kNoteMarker1 && s.note_flag[0]) || (sel == kNoteMarker2 && s.note_flag[1]))
       if (r.show_verse_note) r.show_verse_note(r, sel, false);
   }
   return lines;

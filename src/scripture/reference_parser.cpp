@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "context/reader.h"
+#include "platform/keys.h"
 #include "screen/areas.h"
 #include "screen/folding.h"
 #include "screen/hotkeys.h"
@@ -187,7 +188,7 @@ std::string AskReference(Reader& r, const std::string& default_text) {
   ShowStatus(r.scr, r.Msg("M8"), false);
   std::string typed;
   st.last_edit_key = EditLine(r.scr, typed, kPromptFieldLength, fallback, "/u/r /a-/m");
-  if (!typed.empty() && st.last_edit_key != 27) {
+  if (!typed.empty() && st.last_edit_key != kEsc) {
     std::string ref = ParseReference(r, typed).substr(0, kMaxReferenceText);
     if (st.reference_valid)
       st.last_entered_reference = ref;

@@ -2,7 +2,7 @@
 # The install as a user gets it: installed into a temporary prefix, the tree moved
 # elsewhere, the moved quorin started under tmux in an empty directory shows Genesis 1:1
 # of the French default (and of the King James Version beside it when it was built),
-# writes its files in that directory and ends with 0; --help, --version and an unknown
+# writes its files (QUORIN.TMP, a reference list) in that directory and ends with 0; --help, --version and an unknown
 # argument of each program; the manual pages read with man -l; the status of a start
 # without a terminal.
 # Usage: install_e2e.sh BUILD_DIR. Exits 77 (skipped) when tmux is missing.
@@ -25,6 +25,13 @@ read_first_verse() {  # session, PATH prefix, expected text
     "cd '$work/empty' && PATH=$2/usr/bin:/bin '$prefix/bin/quorin'; echo \"EXIT=\$?\"; exec sleep 600"
   wait_for "$3"
   [ -f "$work/empty/QUORIN.TMP" ] || fail "QUORIN.TMP not in the working directory"
+  if [ -n "${4:-}" ]; then  # the verse into a new reference list
+    key F2
+    wait_for "Fichier liste"
+    key -l "$4"
+    key Enter
+    sleep 0.5
+  fi
   key q
   wait_for "Fin de la lecture"
   key o
@@ -34,7 +41,9 @@ read_first_verse() {  # session, PATH prefix, expected text
   tmx kill-session -t "$session"
 }
 
-read_first_verse french "" "GEN  1:  1  Au commencement, Dieu créa les cieux et la terre."
+read_first_verse french "" "GEN  1:  1  Au commencement, Dieu créa les cieux et la terre." mesrefs
+grep -q "^GEN  1:  1" "$work/empty/MESREFS.IND" || fail "the list is not in the working directory"
+rm "$work/empty/MESREFS.IND"
 if [ -d "$prefix/share/quorin/kjv" ]; then
   read_first_verse english "$prefix/share/quorin/kjv:" \
     "GEN  1:  1  In the beginning God created the heaven and the earth."

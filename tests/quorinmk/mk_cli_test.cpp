@@ -7,6 +7,8 @@
 #include <map>
 #include <sstream>
 
+#include <zlib.h>
+
 #include "quorinmk/mk_test_util.h"
 
 namespace quorin::mktest {
@@ -112,6 +114,60 @@ TEST(QuorinmkCli, ARefusedBuildLeavesAnExistingDataDirectoryUntouched) {
   std::map<std::string, std::string> after;
   for (const std::string& n : ListDir(out)) after[n] = ReadFile(out + "/" + n);
   EXPECT_EQ(after, before);
+}
+
+// A gzip member holding text, as gzip writes it.
+std::string Gzip(const std::string& text) {
+  z_stream z{};
+  EXPECT_EQ(deflateInit2(&z, 9, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY), Z_OK);
+  std::string out(deflateBound(&z, text.size()) + 64, '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+  z.avail_in = static_cast<uInt>(text.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return out;
+}
+
+TEST(QuorinmkCli, ReadsACompressedTextAndRefusesADamagedOne) {
+  TempDir data, work;
+  MakeDataDir(data);
+  const std::string first = Line(1, 1, 1, "Au commencement") + Line(1, 1, 2, "la terre");
+  const std::string second = Line(1, 1, 3, "les eaux");
+  WriteFile(work / "plain.tsv", first + second);
+  ASSERT_EQ(RunQuorinmk({"--tsv", work / "plain.tsv", "-o", work / "plain", "--data", data.path()})
+                .status,
+            0);
+  const std::string packed = Gzip(first + second);
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"one member", packed, true},
+      {"two members, as cat of two gzip files", Gzip(first) + Gzip(second), true},
+      {"cut short", packed.substr(0, packed.size() / 2), false},
+      {"without its trailer", packed.substr(0, packed.size() - 4), false},
+      {"bytes after the end", packed + "garbage", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(work / "in.tsv.gz", c.bytes);
+    fs::remove_all(work / "out");
+    RunResult r =
+        RunQuorinmk({"--tsv", work / "in.tsv.gz", "-o", work / "out", "--data", data.path()});
+    if (c.accepted) {
+      EXPECT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(ReadFile(work / "out/QUORIN.COD"), ReadFile(work / "plain/QUORIN.COD"));
+    } else {
+      EXPECT_EQ(r.status, 1);
+      EXPECT_NE(r.err.find("compressed"), std::string::npos) << r.err;
+      EXPECT_FALSE(Exists(work / "out"));
+    }
+  }
 }
 
 TEST(QuorinmkCli, RebuildsOnlyWhenAnInputChanged) {

@@ -9,6 +9,8 @@
 
 #include <csignal>
 #include <filesystem>
+#include <iterator>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -308,6 +310,90 @@ TEST(NotesChoose, ASlotIsPointedAtAnotherNotesFileOrKeepsItsOwn) {
   NotesSession esc;  // Esc for slot 2 says the previous file stays, and waits for a key
   esc.s.Run(Choose("*<Esc>"));
   EXPECT_EQ(esc.s.Row(24), "Le fichier de notes précédent reste en service. Une touche...");
+}
+
+// Random sources: every rebuild either stops with nothing written, or gives a notes file
+// whose every note is pointed at by its verse's entry, has at most 8 lines of at most 76
+// characters, and comes back the same when rebuilt again.
+std::string RandomSource(std::mt19937& rng) {
+  static const char* const kPieces[] = {
+      "#GEN 1 5 ", "#gen 3:2", "#1ro 2 3 ", "#exo 1 0 ", "#jud 1 3", "#xyz ", "#", "#  12 ",
+      " ",         "  ",       "\t",        ",",         "-",        "°",     "*", "!",
+      "\r\n",      "\n",       "\r",        "\x1A",      "é",        "(",     "«"};
+  std::uniform_int_distribution<int> pick(0, 2 * static_cast<int>(std::size(kPieces)) - 1);
+  std::uniform_int_distribution<int> word_length(1, 12), long_word(60, 78), count(0, 40);
+  std::string out;
+  for (int n = count(rng); n > 0; --n) {
+    const int k = pick(rng);
+    if (k < static_cast<int>(std::size(kPieces))) {
+      out += kPieces[k];
+    } else {
+      const int len = rng() % 40 == 0 ? long_word(rng) : word_length(rng);
+      for (int i = 0; i < len; ++i) out.push_back(static_cast<char>('a' + (i * 7 + k) % 26));
+    }
+  }
+  return out;
+}
+
+// What is wrong with the rebuilt pair; empty when nothing is.
+std::string CheckRebuilt(const std::string& text, const std::string& tab) {
+  if (tab.size() != 4 * (test::kStandardVerseCount + 2)) return "index size";
+  std::string out;
+  size_t headers = 0;
+  for (size_t at = text.find('#'); at != std::string::npos; at = text.find('#', at + 1)) ++headers;
+  size_t entries = 0;
+  for (size_t record = 2; record * 4 < tab.size(); ++record) {
+    uint32_t u = 0;
+    for (int k = 3; k >= 0; --k) u = u << 8 | static_cast<uint8_t>(tab[4 * record + k]);
+    const int32_t offset = static_cast<int32_t>(u);
+    if (offset == 0) continue;
+    ++entries;
+    if (offset < 13 || static_cast<size_t>(offset) > text.size() || text[offset - 13] != '#' ||
+        text.compare(offset - 2, 2, "  ") != 0)
+      return "entry " + std::to_string(record) + " points at no header";
+    size_t lines = 0, from = static_cast<size_t>(offset);
+    while (from < text.size() && text[from] != '#') {
+      const size_t end = text.find("\r\n", from);
+      if (end == std::string::npos) return "a line without its end";
+      if (end - from > 76) return "a line of " + std::to_string(end - from);
+      ++lines;
+      from = end + 2;
+    }
+    if (lines == 0 || lines > 8) out += std::to_string(lines) + " lines; ";
+  }
+  if (entries != headers)
+    out += "headers " + std::to_string(headers) + ", entries " + std::to_string(entries) + "; ";
+  return out;
+}
+
+TEST(NotesRebuild, RandomSourcesGiveNotesThatReadBackAndRebuildTheSame) {
+  NotesSession n;
+  std::mt19937 rng(20240611);
+  constexpr int kSources = 40;
+  std::string keys;
+  for (int k = 0; k < kSources; ++k) {
+    WriteFile(n.s.dir / ("SRC" + std::to_string(k) + ".TXT"), RandomSource(rng));
+    // The space answers the question of a rebuild that stops, the "n" the offer to create
+    // the notes file that such a rebuild did not write; elsewhere they do nothing.
+    keys += Rebuild("src" + std::to_string(k) + ".txt<Enter> ");
+    keys += Rebuild("src" + std::to_string(k) + ".not<Enter> n");
+  }
+  n.s.Run(keys);
+  int written = 0;
+  for (int k = 0; k < kSources; ++k) {
+    const std::string base = "SRC" + std::to_string(k);
+    SCOPED_TRACE(base + ": " + ::testing::PrintToString(n.File(base + ".TXT")));
+    if (!FileExists(n.s.dir / (base + ".NOT"))) {
+      EXPECT_FALSE(FileExists(n.s.dir / (base + ".TAB")));
+      continue;
+    }
+    ++written;
+    const std::string text = n.File(base + ".NOT");
+    EXPECT_EQ(CheckRebuilt(text, n.File(base + ".TAB")), "");
+    EXPECT_EQ(n.File(base + ".BAK"), text) << "a second rebuild changed it";
+  }
+  EXPECT_GT(written, kSources / 2) << written;
+  EXPECT_LT(written, kSources) << "no source stopped the rebuild";
 }
 
 // Failures, each in a child process that may lower its file-size limit or drop root.

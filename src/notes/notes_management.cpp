@@ -5,8 +5,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <string_view>
@@ -153,8 +151,8 @@ class Rebuild {
     return h;
   }
 
-  // Calls on_text(text, header) for every piece of a paragraph: the whole paragraph when
-  // it holds no "#"; else one segment per "#", the text before the first one dropped. A
+  // Calls on_segment(text, after_hash) for every piece of a paragraph: the whole paragraph
+  // when it holds no "#"; else one segment per "#", the text before the first one dropped. A
   // header saved with no text lines runs into the next header on the same physical line;
   // cutting at every "#" reads them as two notes, and keeps "#" out of every written line.
   template <typename F>

@@ -5,9 +5,11 @@
 #include <cstring>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "context/frame.h"
 #include "context/reader.h"
+#include "core/command_mode.h"
 #include "core/startup.h"
 #include "platform/host_files.h"
 #include "platform/terminal_platform.h"
@@ -17,6 +19,9 @@ namespace {
 void PrintUsage() {
   std::printf(
       "usage : quorin [--help | --version]\n"
+      "        quorin --show RÉF...\n"
+      "        quorin --search EXPR [--from RÉF] [--to RÉF] [--unit N|C] [--text]\n"
+      "        quorin --list FICHIER.IND [--text]\n"
       "\n"
       "Lecteur et concordance de la Bible en plein écran (80 colonnes sur 25 lignes au\n"
       "moins). quorin cherche ses fichiers de données (QUORIN.VER, QUORIN.COD, QUORIN.DIC,\n"
@@ -29,6 +34,20 @@ void PrintUsage() {
       "  --help      affiche ce texte\n"
       "  --version   affiche la version\n"
       "\n"
+      "Sans terminal, pour le shell (sortie en UTF-8, rien n'est écrit dans le\n"
+      "répertoire courant) :\n"
+      "  --show RÉF...   les versets nommés (gen 12 7, jean 3 16) ; un chapitre seul\n"
+      "                  (\"1 co 13\") donne tout le chapitre\n"
+      "  --search EXPR   les références des versets qui satisfont l'expression\n"
+      "                  (/foi/ ET /oeuvres/), comptes sur la sortie d'erreur ; sans\n"
+      "                  --unit, recherche rapide dans le texte codé (F5), avec --unit\n"
+      "                  N (1 à 7 versets) ou C (chapitre), chaque unité testée (F9)\n"
+      "  --from, --to    début et fin du champ de recherche\n"
+      "  --list FICHIER  les références d'une liste\n"
+      "  --text          le texte du verset après chaque référence\n"
+      "  --data RÉP      les fichiers de données de RÉP\n"
+      "  Code de sortie : 0 trouvé, 1 rien trouvé, 2 erreur.\n"
+      "\n"
       "Code de sortie : 0 après la question Quitter, 1 fichier de données absent ou\n"
       "refusé, 2 argument inconnu, 3 mémoire épuisée, 4 pas de terminal, 5 démarrage\n"
       "arrêté par Échap.\n",
@@ -39,6 +58,11 @@ void PrintUsage() {
 
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (quorin::IsCommandMode(args)) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    return quorin::RunCommandMode(args, stdout, stderr);
+  }
   if (argc > 1) {
     if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
       PrintUsage();

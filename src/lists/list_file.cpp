@@ -227,6 +227,10 @@ void ChooseListFile(Reader& r) {
 }
 
 void AddCurrentReference(Reader& r) {
+  if (r.list().sink) {
+    r.list().sink(r);
+    return;
+  }
   if (!r.list().open) ChooseListFile(r);
   if (!r.list().open) {
     // Cancelled: a collecting search must not ask again at every hit.

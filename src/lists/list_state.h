@@ -3,9 +3,12 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 namespace quorin {
+
+struct Reader;
 
 struct ReferenceList {
   std::string name;  // as typed and completed, at most 30 characters
@@ -21,6 +24,9 @@ struct ReferenceList {
   // the search's end, at a pause and whenever enough of them wait.
   bool holding = false;
   std::string held;
+  // When set, a collected verse (the current one) goes here instead of into the file: the
+  // shell command mode takes a search's hits this way.
+  std::function<void(Reader&)> sink;
 };
 
 }  // namespace quorin

@@ -50,7 +50,7 @@ void ReserveDictionaryTables(Reader& r) {
   d.in_memory = r.pool.AllocBlock(kMaxWords);
 }
 
-void LoadDictionary(Reader& r) {
+void LoadDictionary(Reader& r, bool spill) {
   Dictionary& d = r.scripture().dictionary;
   TextFileReader file;
   if (!file.Open(ResolveDataFile(r.pf, r.config.dictionary_file))) {
@@ -59,7 +59,7 @@ void LoadDictionary(Reader& r) {
     r.page().WriteLn();
     EndProgram();
   }
-  std::FILE* temp = std::fopen(kTempWordFile, "wb");
+  std::FILE* temp = spill ? std::fopen(kTempWordFile, "wb") : nullptr;
   uint32_t temp_size = 0;
   d.word_count = 0;
   d.word_spans.clear();

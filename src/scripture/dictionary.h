@@ -23,8 +23,10 @@ void ReserveDictionaryTables(Reader& r);
 // each word in the pool while at least its length + 50 bytes are free and writing the
 // rest to QUORIN.TMP in the current directory, which it leaves closed. Stops at 22,999
 // words, or when 26 bytes or less are free. Writes "-" at the cursor every 2,000 words.
-// A missing dictionary ends the program after "M12", the name, "M13".
-void LoadDictionary(Reader& r);
+// A missing dictionary ends the program after "M12", the name, "M13". Without spill, no
+// QUORIN.TMP is made and the words that do not fit are left out (the command mode gives
+// itself a pool that holds them all).
+void LoadDictionary(Reader& r, bool spill = true);
 
 // Word n, at most 21 characters, in a buffer that the next call overwrites. A number
 // outside 1 to the word count gives "?". Words kept in QUORIN.TMP are read from

@@ -107,6 +107,7 @@ std::string ParseReference(Reader& r, const std::string& text) {
   Position& pos = st.pos;
   st.position_after_reference = 1;
   st.reference_valid = false;
+  st.reference_names_verse = false;
   if (vd.B < 1 || vd.C < 1 || vd.V < 1) return "";
   pos.b = std::clamp(pos.b, 1, vd.B);
   pos.c = std::clamp(pos.c, 1, vd.C);
@@ -151,6 +152,7 @@ std::string ParseReference(Reader& r, const std::string& text) {
     int n = std::stoi(sc.numbers[0]);
     if (sc.words[0][0] == verse_letter || sc.first_word_end > sc.last_number_end) {
       verse = n;
+      st.reference_names_verse = true;
     } else {
       chapter = n;
       // Judged on the chapter the number lands on once brought within the book, so that a
@@ -160,6 +162,7 @@ std::string ParseReference(Reader& r, const std::string& text) {
   } else if (sc.number_count >= 2) {
     chapter = std::stoi(sc.numbers[0]);
     verse = std::stoi(sc.numbers[1]);
+    st.reference_names_verse = true;
   }
   st.reference_valid = found || sc.number_count >= 1;
 

@@ -1,0 +1,376 @@
+// Command mode: --show, --search and --list on the headless platform, through the same
+// loaders, reference parser, search engine and verse renderer as the full-screen reader.
+#include "core/command_mode.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "context/frame.h"
+#include "context/reader.h"
+#include "lists/list_state.h"
+#include "platform/cp437.h"
+#include "platform/headless_platform.h"
+#include "platform/text_file.h"
+#include "scripture/coded_text.h"
+#include "scripture/dictionary.h"
+#include "scripture/display.h"
+#include "scripture/position.h"
+#include "scripture/reference.h"
+#include "scripture/reference_parser.h"
+#include "scripture/scripture_state.h"
+#include "scripture/verse_file.h"
+#include "search/engine.h"
+#include "search/expression.h"
+#include "search/search_state.h"
+
+namespace quorin {
+namespace {
+
+// Room for the whole dictionary, so that no word is ever put in QUORIN.TMP: the command
+// writes nothing where it runs.
+constexpr size_t kCommandHeapBytes = size_t{4} << 20;
+constexpr size_t kMaxListLine = 255;
+constexpr int kStatusRow = 24;
+
+struct CommandError {
+  std::string message;  // UTF-8, without the program's name
+};
+
+struct Options {
+  std::string mode;  // "--show", "--search" or "--list"
+  std::vector<std::string> references;
+  std::string expression, from, to, list_file, data_dir;
+  char unit = 0;  // 0: the code scan; 'V' (with unit_count) or 'C': the unit scan
+  int unit_count = 1;
+  bool text = false;
+};
+
+bool IsModeWord(const std::string& a) {
+  return a == "--show" || a == "--search" || a == "--list";
+}
+
+bool IsDigits(const std::string& a) {
+  return !a.empty() && std::all_of(a.begin(), a.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A reference may come as one argument ("gen 12 7") or as several ("gen 12 7"): a number
+// joins the reference before it, and so does a word after a lone number ("1 co 13").
+std::vector<std::string> GroupReferences(const std::vector<std::string>& words) {
+  std::vector<std::string> refs;
+  for (const std::string& w : words) {
+    if (!refs.empty() && (IsDigits(w) || IsDigits(refs.back())))
+      refs.back() += " " + w;
+    else
+      refs.push_back(w);
+  }
+  return refs;
+}
+
+Options ParseOptions(const std::vector<std::string>& args) {
+  Options o;
+  std::vector<std::string> loose;
+  auto value = [&](size_t& i) -> const std::string& {
+    if (i + 1 >= args.size()) throw CommandError{args[i] + " attend une valeur"};
+    return args[++i];
+  };
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (IsModeWord(a)) {
+      if (!o.mode.empty()) throw CommandError{a + " et " + o.mode + " ne vont pas ensemble"};
+      o.mode = a;
+      if (a == "--search") o.expression = value(i);
+      if (a == "--list") o.list_file = value(i);
+    } else if (a == "--from") {
+      o.from = value(i);
+    } else if (a == "--to") {
+      o.to = value(i);
+    } else if (a == "--data") {
+      o.data_dir = value(i);
+    } else if (a == "--text") {
+      o.text = true;
+    } else if (a == "--unit") {
+      const std::string& u = value(i);
+      if (u == "C" || u == "c") {
+        o.unit = 'C';
+      } else if (IsDigits(u) && u.size() == 1 && u[0] >= '1' && u[0] <= '7') {
+        o.unit = 'V';
+        o.unit_count = u[0] - '0';
+      } else {
+        throw CommandError{"unité de recherche invalide : " + u + " (un nombre de 1 à 7, ou C)"};
+      }
+    } else if (a.size() > 1 && a[0] == '-' && !IsDigits(a.substr(1))) {
+      throw CommandError{"option inconnue : " + a};
+    } else {
+      loose.push_back(a);
+    }
+  }
+  if (o.mode == "--show") {
+    o.references = GroupReferences(loose);
+    if (o.references.empty()) throw CommandError{"--show attend au moins une référence"};
+  } else if (!loose.empty()) {
+    throw CommandError{"argument inattendu : " + loose.front()};
+  }
+  if (o.mode != "--search" && (o.unit || !o.from.empty() || !o.to.empty()))
+    throw CommandError{"--from, --to et --unit ne servent qu'avec --search"};
+  if (o.mode == "--show" && o.text) throw CommandError{"--show écrit toujours le texte"};
+  return o;
+}
+
+std::string Utf8(const std::string& cp437) {
+  return Cp437ToUtf8(cp437, false);
+}
+
+std::string Trimmed(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  size_t b = 0;
+  while (b < s.size() && s[b] == ' ') ++b;
+  return s.substr(b);
+}
+
+// The text a fatal message left on the page (the loaders clear it before they write).
+std::string PageMessage(TextPage& page) {
+  std::string all;
+  for (int row = 1; row <= kScreenRows; ++row) {
+    const std::string t = Trimmed(page.RowText(row));
+    if (t.empty()) continue;
+    if (!all.empty()) all += " ";
+    all += t;
+  }
+  return all;
+}
+
+// The run: the loaders of the reader's start-up, without its screen, notes or QUORIN.TMP.
+class Command {
+ public:
+  Command(const Options& o, std::FILE* out) : o_(o), out_(out), r_(pf_, kCommandHeapBytes) {}
+
+  int Run() {
+    Load();
+    if (o_.mode == "--show") return Show();
+    if (o_.mode == "--search") return Search();
+    return List();
+  }
+
+  HeadlessPlatform& platform() { return pf_; }
+  // What went wrong with some of the references of --show, and the search's end report.
+  const std::vector<std::string>& errors() const { return errors_; }
+  const std::string& report() const { return report_; }
+
+ private:
+  void Load() {
+    r_.page().ClrScr();
+    r_.scripture().verses = VerseData{};
+    ReserveDictionaryTables(r_);
+    if (o_.data_dir.empty()) {
+      r_.config = ReadConfiguration(pf_);
+    } else {
+      // The named directory's files, whatever the current directory or PATH hold.
+      std::string dir = o_.data_dir;
+      if (dir.back() != '/') dir += "/";
+      r_.config = ReaderConfiguration{};
+      ReaderConfiguration& c = r_.config;
+      for (std::string* name : {&c.dictionary_file, &c.verse_file, &c.coded_text_file,
+                                &c.message_file, &c.help_file, &c.screen_file})
+        *name = dir + *name;
+    }
+    LoadMessages(r_);
+    LoadVerseFile(r_);
+    LoadDictionary(r_, /*spill=*/false);
+    OpenCodedText(r_);
+    ResetCodedTextBuffer(r_);
+    r_.page().ClrScr();
+    if (r_.scripture().verses.V < 1) throw CommandError{"le fichier des versets est vide"};
+
+    ScriptureState& st = r_.scripture();
+    Position& pos = st.pos;
+    pos = Position{};
+    pos.v = st.verses.V;
+    pos.c = st.verses.C;
+    pos.b = st.verses.B;
+    r_.search().end_reference = FormatReference(r_);
+    pos.v = pos.c = pos.b = 1;
+    r_.search().start_reference = FormatReference(r_);
+    st.current_reference = r_.search().start_reference;
+  }
+
+  // Makes the reference current; a reference the parser does not take is an error.
+  void GoTo(const std::string& text) {
+    ParseReference(r_, Utf8ToCp437(text));
+    if (!r_.scripture().reference_valid) throw CommandError{"référence invalide : " + text};
+  }
+
+  // The current verse as the reader writes it to a file, in UTF-8 with LF line ends.
+  std::string VerseText() {
+    char* buffer = nullptr;
+    size_t size = 0;
+    std::FILE* mem = ::open_memstream(&buffer, &size);
+    if (!mem) throw CommandError{"mémoire épuisée"};
+    std::FILE* const saved = r_.scripture().output_file;
+    r_.scripture().output_file = mem;
+    ShowVerse(r_, 'F');
+    r_.scripture().output_file = saved;
+    std::fclose(mem);
+    std::string bytes(buffer, size);
+    std::free(buffer);
+    std::string lf;
+    for (size_t i = 0; i < bytes.size(); ++i)
+      if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')) lf += bytes[i];
+    if (lf.empty() || lf.back() != '\n') lf += '\n';
+    return Utf8(lf);
+  }
+
+  void WriteVerse() { std::fputs(VerseText().c_str(), out_); }
+
+  void WriteReference(const std::string& reference) {
+    std::fputs((Utf8(reference) + "\n").c_str(), out_);
+  }
+
+  int Show() {
+    bool failed = false;
+    for (const std::string& ref : o_.references) {
+      try {
+        GoTo(ref);
+      } catch (const CommandError& e) {
+        errors_.push_back(e.message);
+        failed = true;
+        continue;
+      }
+      ScriptureState& st = r_.scripture();
+      if (st.reference_names_verse) {
+        WriteVerse();
+        continue;
+      }
+      // A chapter alone: every verse of it.
+      const int32_t c = st.pos.c;
+      const int32_t last = c < st.verses.C ? st.verses.First(c + 1) - 1 : st.verses.V;
+      for (int32_t v = st.pos.v; v <= last; ++v) {
+        st.pos.v = v;
+        NormalizePosition(r_);
+        WriteVerse();
+      }
+    }
+    return failed ? 2 : 0;
+  }
+
+  int Search() {
+    SearchState& s = r_.search();
+    s.expression = Utf8ToCp437(o_.expression);
+    pf_.notices.clear();
+    if (!ParseSearchExpression(r_) || s.query.term_count == 0) {
+      const std::string why = pf_.notices.empty() ? "" : " (" + Utf8(pf_.notices.back()) + ")";
+      throw CommandError{"expression refusée : " + o_.expression + why};
+    }
+    for (const auto& [text, bound] :
+         {std::pair{o_.from, &s.start_reference}, std::pair{o_.to, &s.end_reference}}) {
+      if (text.empty()) continue;
+      GoTo(text);
+      *bound = FormatReference(r_);
+    }
+    if (o_.unit) {
+      s.unit = o_.unit;
+      s.unit_count = o_.unit == 'C' ? 1 : o_.unit_count;
+    }
+
+    // Every verse the search collects comes here instead of into a list file.
+    struct Found {
+      Position pos;
+      std::string reference;
+    };
+    std::vector<Found> found;
+    ReferenceList& list = r_.list();
+    list.open = true;
+    list.collect = true;
+    list.sink = [&found](Reader& r) {
+      found.push_back({r.scripture().pos, r.scripture().current_reference});
+    };
+    pf_.notices.clear();
+    RunSearch(r_, o_.unit ? 'L' : 'R');
+    list.sink = nullptr;
+    list.open = false;
+    report_ = Trimmed(r_.page().RowText(kStatusRow));
+    for (const std::string& n : pf_.notices)
+      if (report_.empty()) report_ = n;
+
+    for (const Found& f : found) {
+      if (!o_.text) {
+        WriteReference(f.reference);
+        continue;
+      }
+      r_.scripture().pos = f.pos;
+      NormalizePosition(r_);
+      WriteVerse();
+    }
+    return found.empty() ? 1 : 0;
+  }
+
+  int List() {
+    TextFileReader in;
+    if (!in.Open(o_.list_file)) {
+      const bool exists = in.open_status() != OpenStatus::kNotFound;
+      throw CommandError{(exists ? "liste illisible : " : "liste introuvable : ") + o_.list_file};
+    }
+    int shown = 0;
+    std::string line;
+    while (in.ReadLine(line, kMaxListLine)) {
+      const std::string ref = ParseReference(r_, line);
+      if (!r_.scripture().reference_valid) continue;  // a line that names no verse
+      ParseFixedReference(r_, ref);
+      NormalizePosition(r_);
+      if (o_.text)
+        WriteVerse();
+      else
+        WriteReference(r_.scripture().current_reference.empty() ? ref : FormatReference(r_));
+      ++shown;
+    }
+    if (in.Failed()) throw CommandError{"erreur de lecture de la liste : " + o_.list_file};
+    return shown > 0 ? 0 : 1;
+  }
+
+  const Options& o_;
+  std::FILE* out_;
+  HeadlessPlatform pf_;
+  Reader r_;
+  std::vector<std::string> errors_;
+  std::string report_;
+};
+
+}  // namespace
+
+bool IsCommandMode(const std::vector<std::string>& args) {
+  return std::any_of(args.begin(), args.end(), IsModeWord);
+}
+
+int RunCommandMode(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
+  auto fail = [err](const std::string& message) {
+    std::fprintf(err, "quorin : %s\n", message.c_str());
+    return 2;
+  };
+  Options o;
+  try {
+    o = ParseOptions(args);
+  } catch (const CommandError& e) {
+    return fail(e.message);
+  }
+  Command command(o, out);
+  int status = 2;
+  try {
+    status = command.Run();
+  } catch (const CommandError& e) {
+    return fail(e.message);
+  } catch (const ProgramExit&) {
+    return fail(Utf8(PageMessage(command.platform().Page())));
+  } catch (const InputNeeded&) {
+    const auto& n = command.platform().notices;
+    return fail(n.empty() ? "fichier de données absent" : Utf8(n.back()));
+  }
+  for (const std::string& e : command.errors()) std::fprintf(err, "quorin : %s\n", e.c_str());
+  if (!command.report().empty()) std::fprintf(err, "%s\n", Utf8(command.report()).c_str());
+  std::fflush(out);
+  if (std::ferror(out)) return fail("erreur d'écriture de la sortie");
+  return status;
+}
+
+}  // namespace quorin

@@ -1,0 +1,226 @@
+// The command mode over the standard data set and the French text: what it prints, its exit
+// statuses, a list the reader made, and that it writes nothing where it runs.
+#include "core/command_mode.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "search/search_session.h"
+#include "session/session_fixture.h"
+
+namespace quorin::test {
+namespace {
+
+struct Output {
+  int status = 0;
+  std::string out, err;
+};
+
+std::string Drain(std::FILE* f) {
+  std::string s;
+  std::rewind(f);
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
+  std::fclose(f);
+  return s;
+}
+
+Output Command(const std::vector<std::string>& args) {
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  Output o;
+  o.status = RunCommandMode(args, out, err);
+  o.out = Drain(out);
+  o.err = Drain(err);
+  return o;
+}
+
+std::set<std::string> FilesIn(const std::string& dir) {
+  std::set<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    names.insert(e.path().filename().string());
+  return names;
+}
+
+// The standard data set with the messages of the word search (operator words ET, OU, ...).
+class CommandMode : public ::testing::Test {
+ protected:
+  Session s{SearchMessages()};
+};
+
+TEST_F(CommandMode, ShowsAVerseAChapterAndReportsABadReference) {
+  Output verse = Command({"--show", "gen", "2", "3"});
+  EXPECT_EQ(verse.status, 0) << verse.err;
+  EXPECT_EQ(verse.out, "GEN  2:  3  Verset trois de GEN.\n");
+
+  // A chapter alone, the verse-zero chapter of EXO among them: every verse, one a line.
+  Output chapter = Command({"--show", "exo 1"});
+  EXPECT_EQ(chapter.status, 0) << chapter.err;
+  EXPECT_EQ(chapter.out.substr(0, chapter.out.find('\n')), "EXO  1  Verset zéro de EXO.");
+  EXPECT_NE(chapter.out.find("EXO  1:  6  Verset six de EXO.\n"), std::string::npos);
+  EXPECT_EQ(std::count(chapter.out.begin(), chapter.out.end(), '\n'), 7);
+
+  // Several references; one the parser refuses gives status 2 and a line, the others print.
+  Output some = Command({"--show", "jud 1 2", "nowhere", "1ro 2 1"});
+  EXPECT_EQ(some.status, 2);
+  EXPECT_EQ(some.out,
+            "JUD  1:  2  Verset deux de JUD.\n1RO  2:  1  Verset un de 1 RO.\n");  // digits of a
+                                                                                   // word spaced
+  EXPECT_EQ(some.err, "quorin : référence invalide : nowhere\n");
+}
+
+TEST_F(CommandMode, SearchesWithTheReadersExpressionsAndExitStatuses) {
+  // Both scans; the counts on standard error, the references alone on standard output.
+  Output code = Command({"--search", "/vingt/ ET /GEN/", "--from", "gen 1", "--to", "gen 1 31"});
+  EXPECT_EQ(code.status, 0) << code.err;
+  std::string want;
+  for (int v = 20; v <= 29; ++v) want += "GEN  1: " + std::to_string(v) + "\n";
+  EXPECT_EQ(code.out, want);
+  EXPECT_NE(code.err.find("10"), std::string::npos) << code.err;
+
+  Output unit = Command({"--search", "/trente/", "--unit", "1", "--text"});
+  EXPECT_EQ(unit.status, 0) << unit.err;
+  EXPECT_EQ(unit.out,
+            "GEN  1: 30  Verset trente de GEN.\nGEN  1: 31  Verset trente-et-un de GEN.\n");
+
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    const char* err_starts;
+  } cases[] = {
+      {{"--search", "/cent/"}, 1, ""},  // no such word: nothing found
+      {{"--search", "/trente/ ET /JUD/", "--unit", "C"}, 1, ""},
+      {{"--search", "/trente/ )"}, 2, "quorin : expression refusée"},
+      {{"--search", "trente"}, 2, "quorin : expression refusée"},
+      {{"--search", "/trente/", "--from", "nowhere"}, 2, "quorin : référence invalide"},
+      {{"--search", "/trente/", "--unit", "9"}, 2, "quorin : unité de recherche invalide"},
+      {{"--search"}, 2, "quorin : --search attend une valeur"},
+      {{"--show", "gen 1 1", "--frobnicate"}, 2, "quorin : option inconnue : --frobnicate"},
+      {{"--list", "ABSENT.IND"}, 2, "quorin : liste introuvable : ABSENT.IND"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + (c.args.size() > 1 ? c.args[1] : ""));
+    Output o = Command(c.args);
+    EXPECT_EQ(o.status, c.status) << o.err;
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err.rfind(c.err_starts, 0), 0u) << o.err;
+  }
+}
+
+TEST_F(CommandMode, ListsAListTheReaderMadeAndWritesNothingWhereItRuns) {
+  // The reader adds two verses to a list of its own (F2 asks for the list's name first).
+  s.Run("V gen 2 1<Enter><F2>OWN<Enter>V jud 1 3<Enter><F2>");
+  ASSERT_TRUE(FileExists(s.dir / "OWN.IND"));
+  const std::set<std::string> before = FilesIn(s.dir.path());
+
+  Output refs = Command({"--list", "OWN.IND"});
+  EXPECT_EQ(refs.status, 0) << refs.err;
+  EXPECT_EQ(refs.out, "GEN  2:  1\nJUD  1:  3\n");
+  Output text = Command({"--list", s.dir / "OWN.IND", "--text"});
+  EXPECT_EQ(text.out, "GEN  2:  1  Verset un de GEN.\nJUD  1:  3  Verset trois de JUD.\n");
+  Command({"--search", "/Verset/"});
+  EXPECT_EQ(FilesIn(s.dir.path()), before) << "no QUORIN.TMP, no list";
+}
+
+TEST_F(CommandMode, RunsThroughAPipeWithNoTerminalAndADataDirectory) {
+  // The real program, its standard input and output not a terminal, from another directory.
+  const std::string data = s.dir.path();
+  TempDir elsewhere;
+  const std::string cmd = std::string("'") + QUORIN_BINARY_DIR + "/src/core/quorin' --data '" +
+                          data + "' --show 'gen 1 3' </dev/null 2>&1";
+  std::FILE* p = ::popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string got;
+  char buf[256];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) got.append(buf, n);
+  const int status = ::pclose(p);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(got, "GEN  1:  3  Verset trois de GEN.\n");
+  EXPECT_TRUE(FilesIn(elsewhere.path()).empty());
+}
+
+TEST(CommandModeFrench, FrenchNamesOnTheFrenchText) {
+  const std::string corpus = FrenchCorpusPath();
+  if (!FileExists(corpus)) GTEST_SKIP() << "the French text is not at " << corpus;
+  std::vector<mk::Verse> verses;
+  std::string error;
+  ASSERT_TRUE(mk::ReadTsvFile(corpus, &verses, &error)) << error;
+  mk::BuildOptions options;
+  const std::string source = std::string(QUORIN_SOURCE_DIR) + "/data";
+  ASSERT_TRUE(mk::LoadBookTable("fr", source, &options.books, &error)) << error;
+  options.interface_dir = source;
+  TempDir dir;
+  ASSERT_TRUE(mk::BuildDataSet(verses, options, dir.path(), &error)) << error;
+
+  Output o = Command({"--show", "jean 3 16", "1 rois 3 4"});
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.out.rfind("JEA  3: 16  Car Dieu a tant aimé le monde", 0), 0u) << o.out;
+  EXPECT_NE(o.out.find("\n1RO  3:  4  "), std::string::npos) << o.out;
+
+  Output found = Command({"--search", "/Moïse/ ET APP /eternel/", "--to", "exode 40 38"});
+  EXPECT_EQ(found.status, 0) << found.err;
+  EXPECT_EQ(found.out.rfind("EXO  3:", 0), 0u) << found.out;
+}
+
+// The list lines of a list file, CR LF removed.
+std::vector<std::string> Lines(const std::string& text, const char* end) {
+  std::vector<std::string> out;
+  for (size_t from = 0; from < text.size();) {
+    size_t stop = text.find(end, from);
+    if (stop == std::string::npos) stop = text.size();
+    out.push_back(text.substr(from, stop - from));
+    from = stop + std::string(end).size();
+  }
+  return out;
+}
+
+// Over a whole data set (QUORIN_CROSSCHECK_DATA, the KJV in the test script): the command
+// prints the very list that the reader's collecting search writes for the same expression.
+TEST(WholeTextCrossCheck, CommandSearchPrintsTheCollectingSearchsList) {
+  const char* dir = std::getenv("QUORIN_CROSSCHECK_DATA");
+  if (!dir || !*dir) GTEST_SKIP() << "QUORIN_CROSSCHECK_DATA names no data set";
+  const struct {
+    const char* expression;
+    bool code_scan;
+  } checks[] = {
+      {"/God/", true},
+      {"/faith/ ET /works/", true},
+      {"/Jesus/ OU /Christ/", true},
+      {"/faith/ ET /works/", false},
+      {"MAJ /melchisedec/", false},
+  };
+  for (const auto& c : checks) {
+    SCOPED_TRACE(std::string(c.expression) + (c.code_scan ? " by code scan" : " by unit scan"));
+    SearchRun s({});
+    s.UseDataSet(dir);
+    s.Run("RE" + std::string(c.expression) + "<Enter>F" + (c.code_scan ? "R" : "L") +
+          "liste<Enter>");
+    std::fflush(s.r.list().file);
+    const std::vector<std::string> listed = Lines(ReadFile(s.dir / "LISTE.IND"), "\r\n");
+    ASSERT_GT(listed.size(), 0u);
+
+    std::vector<std::string> args = {"--data", s.dir.path(), "--search", c.expression};
+    if (!c.code_scan) args.insert(args.end(), {"--unit", "1"});
+    Output o = Command(args);
+    EXPECT_EQ(o.status, 0) << o.err;
+    std::vector<std::string> printed = Lines(o.out, "\n");
+    EXPECT_EQ(printed, listed);
+    // The counts of the reader's end report (the elapsed time after the last comma differs).
+    auto counts = [](const std::string& report) { return report.substr(0, report.rfind(", ")); };
+    EXPECT_EQ(counts(o.err), counts(s.Row(24))) << o.err;
+  }
+}
+
+}  // namespace
+}  // namespace quorin::test

@@ -128,8 +128,7 @@ class Loaded {
 
  private:
   void EmptyList() {
-    if (r_ && r_->list().file) std::fclose(r_->list().file);
-    if (r_) r_->list().file = nullptr;
+    if (r_) r_->list().file.reset();
     if (std::FILE* f = std::fopen(ListPath().c_str(), "wb")) std::fclose(f);
   }
 

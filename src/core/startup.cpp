@@ -10,6 +10,7 @@
 #include "context/reader.h"
 #include "core/main_loop.h"
 #include "core/options.h"
+#include "lists/list_file.h"
 #include "lists/list_state.h"
 #include "notes/notes_menu.h"
 #include "notes/store/notes_files.h"
@@ -26,16 +27,10 @@
 namespace quorin {
 namespace {
 
-// Closes every file the subsystems hold open (the end of a run, however it ended).
-void CloseFiles(Reader& r) {
-  ScriptureState& s = r.scripture();
-  NotesState& n = r.notes();
-  for (std::FILE** f : {&s.output_file, &s.dictionary.temp_file, &s.coded.file, &r.list().file,
-                        &n.slots[0].index_file, &n.slots[0].text_file, &n.slots[1].index_file,
-                        &n.slots[1].text_file}) {
-    if (*f) std::fclose(*f);
-    *f = nullptr;
-  }
+// The end of a run, however it ended: the list's last lines, held ones too, go to its file
+// now rather than when the reader goes. Every other file closes with the handle that holds it.
+void EndRun(Reader& r) {
+  CloseListFile(r);
 }
 
 void InitGlobals(Reader& r) {
@@ -98,8 +93,7 @@ void RunReader(Reader& r) {
 
   ShowVerse(r, 'E');
   MainCommandLoop(r);
-  if (r.list().file) std::fclose(r.list().file);
-  r.list().file = nullptr;
+  CloseListFile(r);
 }
 
 void Shutdown(Reader& r) {
@@ -108,8 +102,7 @@ void Shutdown(Reader& r) {
   p.ClrScr();
   p.GotoXY(1, 24);
   Dictionary& d = r.scripture().dictionary;
-  bool closed = d.temp_file && std::fclose(d.temp_file) == 0;
-  d.temp_file = nullptr;
+  const bool closed = d.temp_file && d.temp_file.reset();
   if (closed && r.core.temp_file_drive != 'A') std::remove(d.temp_path.c_str());
   p.Write(r.Msg("M47"));
   ShowElapsedTime(r, r.core.start_ticks);
@@ -175,15 +168,15 @@ int RunQuorin(Reader& r) {
         p.Write(r.Msg("M87") + HexText(FailureLocation(&second), 4));
         p.WriteLn();
       }
-      CloseFiles(r);
+      EndRun(r);
       return 0;
     }
     Shutdown(r);
   } catch (const ProgramExit& exit) {
-    CloseFiles(r);
+    EndRun(r);
     return exit.status;
   }
-  CloseFiles(r);
+  EndRun(r);
   return 0;
 }
 

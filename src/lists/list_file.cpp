@@ -174,15 +174,12 @@ void WriteHeldListLines(Reader& r) {
 
 void CloseListFile(Reader& r) {
   WriteHeld(r);
-  if (r.list().file == nullptr) return;
-  std::fflush(r.list().file);
-  std::fclose(r.list().file);
-  r.list().file = nullptr;
+  r.list().file.reset();
 }
 
 bool ReopenListForAppend(Reader& r) {
   CloseListFile(r);
-  r.list().file = r.list().open ? OpenForAppend(r.list().path) : nullptr;
+  r.list().file.reset(r.list().open ? OpenForAppend(r.list().path) : nullptr);
   r.list().last_io_failed = r.list().file == nullptr;
   return !r.list().last_io_failed;
 }
@@ -216,7 +213,7 @@ void ChooseListFile(Reader& r) {
     ClearStatus(r.scr, 2000);
     list.last_io_failed = f == nullptr;
     if (f != nullptr) {
-      list.file = f;
+      list.file.reset(f);
       list.path = path;
       list.name = name;
       list.open = true;
@@ -267,7 +264,7 @@ void AddCurrentReference(Reader& r) {
 
 void SaveList(Reader& r) {
   WriteHeld(r);
-  std::FILE* f = r.list().open ? r.list().file : nullptr;
+  std::FILE* f = r.list().open ? r.list().file.get() : nullptr;
   r.list().last_io_failed = f == nullptr || std::fflush(f) != 0 || ::fsync(::fileno(f)) != 0;
   if (!CheckListIO(r)) return;
   WriteBottomField(r.scr, kAddedField, "", kAddedFieldClearWidth);

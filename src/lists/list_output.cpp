@@ -186,6 +186,13 @@ void ShowList(Reader& r) {
   }
   const bool with_text = content == 'C';
   const char destination = dest == 'I' || dest == 'F' ? static_cast<char>(dest) : 'E';
+  // The file listed to ("F"): the display writes to it through output_file, which is
+  // cleared however the listing ends, before the handle closes the file.
+  FileHandle output;
+  struct ClearOutput {
+    Reader& r;
+    ~ClearOutput() { r.scripture().output_file = nullptr; }
+  } clear_output{r};
 
   SelectArea(r.scr, ScreenArea::kMain);
   r.page().ClrScr();
@@ -205,8 +212,9 @@ void ShowList(Reader& r) {
       ReopenListForAppend(r);
       return;
     }
-    r.scripture().output_file = std::fopen(HostPath(name, r.pf.dos_root).c_str(), "wb");
-    if (r.scripture().output_file == nullptr) {
+    output.reset(std::fopen(HostPath(name, r.pf.dos_root).c_str(), "wb"));
+    r.scripture().output_file = output;
+    if (output == nullptr) {
       in.Close();
       ReopenListForAppend(r);
       r.list().last_io_failed = true;
@@ -223,9 +231,9 @@ void ShowList(Reader& r) {
   listing.EndLine();
   bool output_ok = true;
   if (destination == 'F') {
-    output_ok = std::ferror(r.scripture().output_file) == 0;
-    output_ok = std::fclose(r.scripture().output_file) == 0 && output_ok;
     r.scripture().output_file = nullptr;
+    output_ok = std::ferror(output) == 0;
+    output_ok = output.reset() && output_ok;
   }
   if (!reopened || !output_ok) {
     r.list().last_io_failed = true;

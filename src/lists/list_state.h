@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/file_handle.h"
+
 namespace quorin {
 
 struct Reader;
@@ -13,7 +15,7 @@ struct Reader;
 struct ReferenceList {
   std::string name;  // as typed and completed, at most 30 characters
   std::string path;  // host path of the open file
-  std::FILE* file = nullptr;
+  FileHandle file;
   bool open = false;
   std::string second_name;  // the delete command's name field
   bool last_io_failed = false;

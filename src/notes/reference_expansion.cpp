@@ -38,13 +38,13 @@ std::string AskDelimiter(Reader& r, const char* prompt_code, const std::string& 
 bool VerseText(Reader& r, std::string& text) {
   char* buffer = nullptr;
   size_t size = 0;
-  std::FILE* f = open_memstream(&buffer, &size);
+  FileHandle f(open_memstream(&buffer, &size));
   if (f == nullptr) return false;
   std::FILE* const saved = r.scripture().output_file;
   r.scripture().output_file = f;
   ShowVerse(r, 'F');
   r.scripture().output_file = saved;
-  const bool ok = std::fclose(f) == 0;
+  const bool ok = f.reset();  // the buffer holds the text once the stream is closed
   if (ok) text.assign(buffer, size);
   std::free(buffer);
   return ok;

@@ -2,6 +2,8 @@
 // through a shell, so no byte or name is ever interpreted.
 #include "platform/spooler_printer.h"
 
+#include "platform/file_handle.h"
+
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -39,10 +41,10 @@ bool WriteAll(int fd, const std::string& bytes) {
 int JobFile(const std::string& bytes) {
   int fd = ::memfd_create("quorin-print-job", MFD_CLOEXEC);
   if (fd < 0) {
-    FILE* f = std::tmpfile();
+    FileHandle f(std::tmpfile());
     if (f == nullptr) return -1;
     fd = ::dup(::fileno(f));
-    std::fclose(f);
+    f.reset();
     if (fd < 0) return -1;
   }
   if (!WriteAll(fd, bytes) || ::lseek(fd, 0, SEEK_SET) != 0) {

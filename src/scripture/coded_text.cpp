@@ -62,10 +62,9 @@ void OpenCodedText(Reader& r) {
   std::vector<uint8_t>().swap(t.image);
   t.image_loaded = false;
   for (;;) {
-    if (t.file) std::fclose(t.file);
-    t.file = nullptr;
+    t.file.reset();
     const std::string path = ResolveDataFile(r.pf, r.config.coded_text_file);
-    if (!path.empty()) t.file = std::fopen(path.c_str(), "rb");
+    if (!path.empty()) t.file.reset(std::fopen(path.c_str(), "rb"));
     if (t.file) {
       long size = -1;
       if (std::fseek(t.file, 0, SEEK_END) == 0) size = std::ftell(t.file);

@@ -59,7 +59,7 @@ void LoadDictionary(Reader& r, bool spill) {
     r.page().WriteLn();
     EndProgram();
   }
-  std::FILE* temp = spill ? std::fopen(kTempWordFile, "wb") : nullptr;
+  FileHandle temp(spill ? std::fopen(kTempWordFile, "wb") : nullptr);  // closed at the end
   uint32_t temp_size = 0;
   d.word_count = 0;
   d.word_spans.clear();
@@ -95,7 +95,6 @@ void LoadDictionary(Reader& r, bool spill) {
       r.pf.Present();
     }
   }
-  if (temp) std::fclose(temp);
 }
 
 const std::string& DictionaryWord(Reader& r, uint16_t n) {

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_handle.h"
+
 namespace quorin {
 
 inline constexpr int kMaxWords = 22999;
@@ -34,9 +36,9 @@ struct Dictionary {
   uint8_t* location_low = nullptr;
   uint8_t* location_high = nullptr;
   uint8_t* in_memory = nullptr;
-  std::FILE* temp_file = nullptr;  // QUORIN.TMP, open for reading during the run
-  std::string temp_path;           // its full host path
-  std::string result;              // the shared result of DictionaryWord
+  FileHandle temp_file;   // QUORIN.TMP, open for reading during the run
+  std::string temp_path;  // its full host path
+  std::string result;     // the shared result of DictionaryWord
   // A word kept in memory that DictionaryWordText gave after result was last set: then
   // the last word given, which the diagnostic of a failed read names, is that one.
   uint16_t viewed_word = 0;
@@ -62,7 +64,7 @@ struct Dictionary {
 };
 
 struct CodedTextReader {
-  std::FILE* file = nullptr;
+  FileHandle file;
   uint32_t size = 0;
   uint32_t file_offset = 0;  // where the next block read starts
   std::array<uint8_t, 80> buffer{};
@@ -153,7 +155,7 @@ struct ScriptureState {
 
   uint8_t print_stop_key = 0;
   char printer_kind = 'P';
-  std::FILE* output_file = nullptr;  // mode "F" output, opened by the caller
+  std::FILE* output_file = nullptr;  // mode "F" output, opened and closed by the caller
 };
 
 }  // namespace quorin

@@ -19,10 +19,9 @@ namespace {
 // Reopens the word overflow file for reading and notes the drive it lies on.
 void OpenTempWordFile(Reader& r) {
   Dictionary& d = r.scripture().dictionary;
-  if (d.temp_file) std::fclose(d.temp_file);
-  d.temp_file = nullptr;
+  d.temp_file.reset();
   std::string path = ResolveDataFile(r.pf, "QUORIN.TMP");
-  if (!path.empty()) d.temp_file = std::fopen(path.c_str(), "rb");
+  if (!path.empty()) d.temp_file.reset(std::fopen(path.c_str(), "rb"));
   if (!d.temp_file) {
     Beep(r.pf);
     r.page().Write(r.Msg("M12") + "QUORIN.TMP" + r.Msg("M13"));

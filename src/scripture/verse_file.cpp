@@ -8,6 +8,7 @@
 
 #include "context/frame.h"
 #include "context/reader.h"
+#include "platform/file_handle.h"
 #include "platform/host_files.h"
 #include "scripture/scripture_state.h"
 
@@ -74,7 +75,7 @@ void LoadVerseFile(Reader& r) {
   VerseData& d = r.scripture().verses;
   d.verse_table = nullptr;
   const std::string path = ResolveDataFile(r.pf, r.config.verse_file);
-  std::FILE* f = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
+  FileHandle f(path.empty() ? nullptr : std::fopen(path.c_str(), "rb"));  // closed on every way out
   if (!f) RefuseVerseFile(r);
 
   int64_t file_size = -1;
@@ -109,13 +110,11 @@ void LoadVerseFile(Reader& r) {
     }
   }
   if (!ok || !VerseFileProblem(d, file_size).empty()) {
-    std::fclose(f);
     d = VerseData{};
     RefuseVerseFile(r);
   }
   if (d.V <= 0) {
     d.V = 0;
-    std::fclose(f);
     return;
   }
 
@@ -124,7 +123,6 @@ void LoadVerseFile(Reader& r) {
   uint8_t* table = nullptr;
   for (int32_t v = 1; v <= d.V; ++v) {
     if (r.pool.FreeBytes() <= 2) {
-      std::fclose(f);
       HeapExhausted(r);
     }
     uint8_t* element = r.pool.AllocBlock(2);
@@ -135,7 +133,6 @@ void LoadVerseFile(Reader& r) {
       page.Write("*");
       r.pf.Present();
       if (chunk_words == 0) {  // the file shrank under us
-        std::fclose(f);
         d = VerseData{};
         RefuseVerseFile(r);
       }
@@ -145,7 +142,6 @@ void LoadVerseFile(Reader& r) {
     ++next_word;
   }
   d.verse_table = table;
-  std::fclose(f);
 }
 
 }  // namespace quorin

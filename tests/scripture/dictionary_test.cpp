@@ -165,8 +165,7 @@ TEST_F(DictionaryTest, OverflowFileThatCannotBeReadEndsTheProgram) {
   WriteDictionary(words);
   Reader r(pf, test::PoolUsedBeforeDictionary() + 200);
   Load(r);
-  std::fclose(r.scripture().dictionary.temp_file);
-  r.scripture().dictionary.temp_file = nullptr;
+  r.scripture().dictionary.temp_file.reset();
   EXPECT_EQ(DictionaryWord(r, 1), "mot0");
   EXPECT_THROW(DictionaryWord(r, 199), ProgramExit);
 }

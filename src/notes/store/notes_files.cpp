@@ -23,9 +23,8 @@ NotesSlot* SlotOf(Reader& r, int slot) {
 }
 
 void CloseSlotFiles(NotesSlot& s) {
-  if (s.index_file) std::fclose(s.index_file);
-  if (s.text_file) std::fclose(s.text_file);
-  s.index_file = s.text_file = nullptr;
+  s.index_file.reset();
+  s.text_file.reset();
 }
 
 bool ReadRecord(std::FILE* f, int64_t record, int32_t& value) {
@@ -55,15 +54,15 @@ void OpenNotesSlot(Reader& r, const std::string& base_name, int slot) {
   if (index_path.empty()) return;
   // Read and write: the note editor points entries of slot 2 at new notes. A read-only
   // index (the supplied notes, installed) still reads.
-  s->index_file = std::fopen(index_path.c_str(), "r+b");
-  if (!s->index_file) s->index_file = std::fopen(index_path.c_str(), "rb");
+  s->index_file.reset(std::fopen(index_path.c_str(), "r+b"));
+  if (!s->index_file) s->index_file.reset(std::fopen(index_path.c_str(), "rb"));
   int32_t flag = 0;
   if (!ReadRecord(s->index_file, 0, flag) || (flag != 0 && slot != 1)) {
     CloseSlotFiles(*s);
     return;
   }
   const std::string text_path = ResolveDataFile(r.pf, base_name + ".NOT");
-  if (!text_path.empty()) s->text_file = std::fopen(text_path.c_str(), "rb");
+  if (!text_path.empty()) s->text_file.reset(std::fopen(text_path.c_str(), "rb"));
   if (!s->text_file) {
     CloseSlotFiles(*s);
     return;

@@ -6,13 +6,15 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/file_handle.h"
+
 namespace quorin {
 
 struct NotesSlot {
   uint8_t marker = 248;
   std::string base_name;
-  std::FILE* index_file = nullptr;
-  std::FILE* text_file = nullptr;
+  FileHandle index_file;
+  FileHandle text_file;
   std::string text_path;  // where the text file was found: saves append to it
   bool open = false;
   bool scrambled = false;

@@ -178,6 +178,7 @@ void UnitScan(Reader& r, uint32_t start_offset, int32_t end_verse, uint32_t end_
   Position& pos = r.scripture().pos;
   const int32_t n = s.unit == 'C' ? 1 : s.unit_count;
   uint32_t unused = 0;
+  s.report_pending = false;
 
   while (pos.v <= end_verse && !s.stop && s.last_key != kEsc) {
     r.scripture().verse_text_buffer.clear();
@@ -206,9 +207,11 @@ void UnitScan(Reader& r, uint32_t start_offset, int32_t end_verse, uint32_t end_
       if (pos.v > vd.V) pos.v = vd.V;
       NormalizePosition(r);
       RefreshReference(r);
-      ReportHit(r, false, false);
+      // A collecting scan draws its report when the clock has moved, not at every hit.
+      ReportHit(r, false, r.list().collect);
       if (r.list().collect) AddCurrentReference(r);
       if (!r.list().collect) {
+        DrawPendingReport(r, true);  // the list was cancelled: this hit is shown
         PlayFoundTune(r);
         SelectArea(r.scr, ScreenArea::kMain);
         r.page().WriteLn();
@@ -228,6 +231,8 @@ void UnitScan(Reader& r, uint32_t start_offset, int32_t end_verse, uint32_t end_
         if (rendered > 0) VerseCodeRange(r, rendered, rendered_start, unused);
         ShowProgress(r, false, rendered_start, start_offset, end_offset);
       }
+    } else {
+      DrawPendingReport(r, false);
     }
     if (!s.stop) pos.v = next;
   }
@@ -287,7 +292,7 @@ class CodeScan {
       }
       const uint32_t match_start = from + static_cast<uint32_t>(hit - At(from));
       scan = match_start + length;
-      VerseAtCodeOffset(r_, scan);
+      FindVerse(scan);
       // No reference formed here: whatever reads it next forms it anew (the verse's
       // rendering, the progress line, the end of the scan), and a common word matches
       // thousands of times.
@@ -345,23 +350,39 @@ class CodeScan {
   // Whether a byte match starts on a code of the current verse, not inside a word's
   // multi-byte code, by walking the verse's codes up to it.
   bool StartsACode(uint32_t match_start) {
-    uint32_t verse_start = 0, verse_end = 0;
-    VerseCodeRange(r_, r_.scripture().pos.v, verse_start, verse_end, r_.scripture().pos.c);
+    const uint32_t verse_start = verse_start_;
     if (match_start < verse_start) return false;
+    // A later match in the same verse walks on from where the last walk stopped, when that
+    // was a code's start at or before this match: a verse is walked once, not once a match.
+    uint32_t from = verse_start;
+    if (walk_at_ >= verse_start && walk_at_ <= match_start && walk_at_ >= valid_from_)
+      from = walk_at_;
     const uint8_t* bytes;
-    if (verse_start >= valid_from_) {
-      bytes = At(verse_start);
+    if (from >= valid_from_) {
+      bytes = At(from);
     } else {
-      walk_.resize(match_start - verse_start);
-      if (ReadAt(verse_start, walk_.data(), walk_.size()) < walk_.size()) return false;
+      walk_.resize(match_start - from);
+      if (ReadAt(from, walk_.data(), walk_.size()) < walk_.size()) return false;
       bytes = walk_.data();
     }
-    const uint32_t span = match_start - verse_start;
+    const uint32_t span = match_start - from;
     uint32_t i = 0;
     while (i < span) {
       i += static_cast<uint32_t>(WordCodeLength(ScrambleByte(bytes[i])));
     }
+    walk_at_ = from + i;
     return i == span;
+  }
+
+  // Makes the verse that holds offset p current, as VerseAtCodeOffset does, and notes its
+  // code range; an offset well inside the range noted last needs no search.
+  void FindVerse(uint32_t p) {
+    Position& pos = r_.scripture().pos;
+    if (pos.v == verse_ && p > verse_start_ && p < verse_end_) return;
+    VerseAtCodeOffset(r_, p);
+    verse_ = pos.v;
+    VerseCodeRange(r_, verse_, verse_start_, verse_end_, pos.c);
+    walk_at_ = verse_start_;
   }
 
   // Renders the verse at a pattern match and tests the whole expression on its text; true
@@ -424,8 +445,12 @@ class CodeScan {
   uint32_t block_start_ = 0;     // file offset of the block's first byte
   size_t got_ = 0;               // bytes the last block read delivered
   uint32_t valid_from_ = 0;      // first file offset the buffer holds as text
-  int32_t tested_verse_ = 0;     // the verse TestVerse rendered last, its outcome and the
-  bool tested_hit_ = false;      // occurrences its test counted
+  int32_t verse_ = 0;            // the verse FindVerse found last, its code range, and the
+  uint32_t verse_start_ = 0;     // code start where the last walk in it stopped
+  uint32_t verse_end_ = 0;
+  uint32_t walk_at_ = 0;
+  int32_t tested_verse_ = 0;  // the verse TestVerse rendered last, its outcome and the
+  bool tested_hit_ = false;   // occurrences its test counted
   uint32_t tested_occurrences_ = 0;
 };
 

@@ -2,6 +2,9 @@
 // note, searching the notes of a slot, and choosing which notes show by themselves.
 #include "notes/notes_menu.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,7 @@
 #include "notes/store/notes_files.h"
 #include "notes/store/notes_state.h"
 #include "platform/keys.h"
+#include "platform/scramble.h"
 #include "screen/areas.h"
 #include "screen/hotkeys.h"
 #include "screen/line_editor.h"
@@ -28,7 +32,14 @@ namespace {
 constexpr int kMenuRows = 7, kMenuColumns = 55;
 constexpr int kSearchTextMax = 50;
 constexpr size_t kSearchBytes = 628;
+// What the search reads of a scrambled note at once: 8 lines of 76 and their line ends.
+constexpr size_t kScrambledRead = 1024;
+constexpr size_t kNoteLineMax = 250;  // the longest line the note reader gives
 constexpr int kReportEvery = 100;
+constexpr int32_t kIndexBlock = 4096;  // index entries read at once by the search
+// The search looks for a waiting key every so many verses: often enough that Esc stops it
+// at once, seldom enough that the terminal is not asked at every verse.
+constexpr int kPollEvery = 32;
 
 std::string Marker1() {
   return std::string(1, static_cast<char>(kNoteMarker1));
@@ -81,16 +92,71 @@ void ShowNoteOfSlot(Reader& r, int slot, int top) {
   if (!shown) ShowStatusTimed(r.scr, r.Msg("M23") + ref, 2000, false);
 }
 
+// The notes text the search reads, kept a large block at a time: notes lie in the file
+// in about the order of their verses, so most come out of the block already read.
+class TextBlocks {
+ public:
+  explicit TextBlocks(std::FILE* f) : fd_(::fileno(f)) {}
+  // Up to n bytes from offset (fewer only at the end of the file).
+  std::string_view At(int64_t offset, size_t n) {
+    const bool held =
+        start_ >= 0 && offset >= start_ && (offset + static_cast<int64_t>(n) <= End() || at_end_);
+    if (!held) {
+      bytes_.resize(std::max(kBlock, n));
+      const ssize_t got = ::pread(fd_, bytes_.data(), bytes_.size(), offset);
+      const size_t kept = got > 0 ? static_cast<size_t>(got) : 0;
+      at_end_ = kept < bytes_.size();
+      bytes_.resize(kept);
+      start_ = offset;
+    }
+    const size_t from = static_cast<size_t>(std::min(offset - start_, End() - start_));
+    return std::string_view(bytes_).substr(from, n);
+  }
+
+ private:
+  static constexpr size_t kBlock = 64 * 1024;
+  int64_t End() const { return start_ + static_cast<int64_t>(bytes_.size()); }
+  int fd_;
+  int64_t start_ = -1;
+  bool at_end_ = false;
+  std::string bytes_;
+};
+
+// The unscrambled lines of a scrambled note joined, taken from the bytes read at its
+// offset as the note reader takes them: each line at most 250 characters and unscrambled
+// on its own, a CR, an LF and a 26 skipped after it, the note ending before a line that
+// holds "#". False when the bytes ran out in the middle and the file goes on.
+bool JoinScrambledLines(std::string_view bytes, bool whole_file, std::string& text) {
+  size_t i = 0;
+  while (i < bytes.size() && text.size() < kSearchBytes) {
+    const size_t start = i;
+    while (i < bytes.size() && i - start < kNoteLineMax && bytes[i] != '\r' && bytes[i] != '\n')
+      ++i;
+    if (i == bytes.size() && !whole_file) return false;
+    const std::string line = ScrambleText(bytes.substr(start, i - start), true);
+    if (line.find('#') != std::string::npos) return true;
+    text += line;
+    if (i < bytes.size() && bytes[i] == '\r') ++i;
+    if (i < bytes.size() && bytes[i] == '\n') ++i;
+    if (i < bytes.size() && bytes[i] == 26) ++i;
+  }
+  return text.size() >= kSearchBytes || whole_file;
+}
+
 // The text of a note as the search reads it: at most 628 bytes from its offset, line
 // ends included (the unscrambled lines, joined, for scrambled supplied notes).
-std::string SearchableNote(Reader& r, int slot, int32_t v) {
+std::string SearchableNote(Reader& r, int slot, int32_t v, int32_t offset, TextBlocks& file) {
   const NotesSlot& s = r.notes().slots[static_cast<size_t>(slot - 1)];
   std::string text;
   if (slot == 1 && s.scrambled) {
-    for (const std::string& line : ReadNote(r, slot, v, 0)) text += line;
-  } else if (std::fseek(s.text_file, NoteOffset(r, slot, v), SEEK_SET) == 0) {
-    text.resize(kSearchBytes);
-    text.resize(std::fread(text.data(), 1, kSearchBytes, s.text_file));
+    const std::string_view bytes = file.At(offset, kScrambledRead);
+    if (!JoinScrambledLines(bytes, bytes.size() < kScrambledRead, text)) {
+      // A note longer than the bytes read: the note reader takes it line by line.
+      text.clear();
+      for (const std::string& line : ReadNote(r, slot, v, 0)) text += line;
+    }
+  } else {
+    text = file.At(offset, kSearchBytes);
   }
   if (text.size() > kSearchBytes) text.resize(kSearchBytes);
   return text;
@@ -228,15 +294,22 @@ bool SearchNotes(Reader& r) {
   if (v > last) v = last;
   if (v < 1) v = 1;
 
-  bool matched = false;
-  for (int32_t count = 0; v <= last; ++v, ++count) {
-    if (HasNote(r, slot, v) && NoteMatches(SearchableNote(r, slot, v), text)) matched = true;
-    if (r.pf.KeyPressed() && r.pf.ReadKey() == kEsc) break;
-    if (count % kReportEvery == 0) {
-      MoveTo(r, v);
-      ShowCurrentReference(r.scr, FormatReference(r));
+  // The index is read a block of entries at a time, the text only where a note is.
+  bool matched = false, stopped = false;
+  TextBlocks file(r.notes().slots[static_cast<size_t>(slot - 1)].text_file);
+  for (int32_t count = 0; v <= last && !matched && !stopped;) {
+    const std::vector<int32_t> offsets =
+        NoteOffsets(r, slot, v, std::min<int32_t>(kIndexBlock, last - v + 1));
+    for (size_t i = 0; i < offsets.size(); ++i, ++v, ++count) {
+      if (offsets[i] > 0 && NoteMatches(SearchableNote(r, slot, v, offsets[i], file), text))
+        matched = true;
+      if (count % kPollEvery == 0 && r.pf.KeyPressed() && r.pf.ReadKey() == kEsc) stopped = true;
+      if (count % kReportEvery == 0) {
+        MoveTo(r, v);
+        ShowCurrentReference(r.scr, FormatReference(r));
+      }
+      if (matched || stopped) break;
     }
-    if (matched) break;
   }
   if (matched) {
     MoveTo(r, v);

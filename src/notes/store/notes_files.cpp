@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 
 #include "context/reader.h"
@@ -113,6 +114,23 @@ int32_t NoteOffset(Reader& r, int slot, int32_t verse) {
   if (!s || !s->open || verse < 0 || !ReadRecord(s->index_file, int64_t{verse} + 1, value))
     return 0;
   return value;
+}
+
+std::vector<int32_t> NoteOffsets(Reader& r, int slot, int32_t first, int32_t count) {
+  std::vector<int32_t> offsets(static_cast<size_t>(std::max(count, 0)), 0);
+  NotesSlot* s = SlotOf(r, slot);
+  if (!s || !s->open || first < 0 || count <= 0 ||
+      std::fseek(s->index_file, static_cast<long>(4 * (int64_t{first} + 1)), SEEK_SET) != 0)
+    return offsets;
+  std::vector<uint8_t> bytes(4 * offsets.size());
+  const size_t records = std::fread(bytes.data(), 1, bytes.size(), s->index_file) / 4;
+  for (size_t i = 0; i < records; ++i) {
+    const uint8_t* b = &bytes[4 * i];
+    offsets[i] =
+        static_cast<int32_t>(static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
+                             static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24);
+  }
+  return offsets;
 }
 
 bool SetNoteOffset(Reader& r, int slot, int32_t verse, int32_t offset) {

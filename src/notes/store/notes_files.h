@@ -35,6 +35,9 @@ std::vector<std::string> ReadNote(Reader& r, int slot, int32_t verse, int line_l
 // Index record verse + 1: the note's offset in the text file; 0 or less means no note
 // (also for a closed slot, and for a record the index does not hold).
 int32_t NoteOffset(Reader& r, int slot, int32_t verse);
+// The offsets of count verses from first on, read in one pass (what NoteOffset gives for
+// each, 0 where the index ends or the slot is closed).
+std::vector<int32_t> NoteOffsets(Reader& r, int slot, int32_t first, int32_t count);
 // Writes index record verse + 1; false when the slot is closed or the write failed.
 bool SetNoteOffset(Reader& r, int slot, int32_t verse, int32_t offset);
 // The slot is open and the verse's offset is above 0.

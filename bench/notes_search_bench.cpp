@@ -1,0 +1,145 @@
+// Notes search benchmark: a text that no note holds looked for through every note of a
+// slot, against the plainest work on the same bytes: the notes text file read whole and
+// searched once (its lines unscrambled one by one for the scrambled supplied notes).
+// Both the scrambled supplied notes of the data set (slot 1) and a plain personal notes
+// file of the same notes (slot 2) are measured.
+//
+// Build the data set first:   quorinmk --module KJV -o <build>/data-kjv
+// or point QUORIN_BENCH_DATA at any data directory.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bench/interleave.h"
+#include "context/frame.h"
+#include "context/reader.h"
+#include "notes/notes_menu.h"
+#include "notes/store/notes_files.h"
+#include "notes/store/notes_state.h"
+#include "platform/host_files.h"
+#include "platform/scramble.h"
+#include "platform/scripted_platform.h"
+#include "screen/areas.h"
+#include "scripture/position.h"
+#include "scripture/reference.h"
+#include "scripture/scripture_state.h"
+#include "scripture/verse_file.h"
+
+namespace quorin {
+namespace {
+
+constexpr char kAbsent[] = "zqzqzq";
+
+std::string DataDir() {
+  const char* env = std::getenv("QUORIN_BENCH_DATA");
+  return env && *env ? env : QUORIN_BENCH_DEFAULT_DATA;
+}
+
+std::string ReadWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// The supplied notes written out plain as a personal notes pair MINE.NOT / MINE.TAB.
+void WritePersonalNotes(Reader& r, const std::string& dir) {
+  const int32_t n = r.scripture().verses.V;
+  std::string text, tab(4 * (static_cast<size_t>(n) + 2), '\0');
+  for (int32_t v = 1; v <= n; ++v) {
+    const std::vector<std::string> lines = ReadNote(r, 1, v, 8);
+    if (lines.empty()) continue;
+    r.scripture().pos.v = v;
+    NormalizePosition(r);
+    text += NoteHeader(FormatReference(r));
+    const uint32_t offset = static_cast<uint32_t>(text.size());
+    for (int i = 0; i < 4; ++i)
+      tab[4 * (static_cast<size_t>(v) + 1) + static_cast<size_t>(i)] =
+          static_cast<char>(offset >> (8 * i));
+    for (const std::string& l : lines) text += l + "\r\n";
+  }
+  WriteBytes(dir + "/MINE.NOT", text);
+  WriteBytes(dir + "/MINE.TAB", tab);
+}
+
+// The floor: the file read whole and searched, line by line unscrambled when it is.
+bool PlainSearch(const std::string& path, bool scrambled) {
+  const std::string bytes = ReadWhole(path);
+  if (!scrambled) return bytes.find(kAbsent) != std::string::npos;
+  size_t start = 0;
+  while (start < bytes.size()) {
+    size_t end = bytes.find("\r\n", start);
+    if (end == std::string::npos) end = bytes.size();
+    if (ScrambleText(std::string_view(bytes).substr(start, end - start), true).find(kAbsent) !=
+        std::string::npos)
+      return true;
+    start = end + 2;
+  }
+  return false;
+}
+
+int Main() {
+  if (ResolveDataFile(*std::make_unique<ScriptedPlatform>(), DataDir() + "/QUORIN.VER").empty()) {
+    std::fprintf(stderr, "no data set in %s\n", DataDir().c_str());
+    return 1;
+  }
+  std::string work = (std::filesystem::temp_directory_path() / "quorin-nsearch-XXXXXX").string();
+  if (!::mkdtemp(work.data()) || ::chdir(work.c_str()) != 0) return 1;
+  ScriptedPlatform pf;
+  pf.env["PATH"] = DataDir();
+  pf.mouse_installed = false;
+  auto r = std::make_unique<Reader>(pf);
+  LoadMessages(*r);
+  LoadVerseFile(*r);
+  r->page().ClrScr();
+  r->scr.area = ScreenArea::kWindow;
+  SelectArea(r->scr, ScreenArea::kMain);
+  DrawBottomLine(r->scr);
+  OpenNotesSlot(*r, DataDir() + "/QUORIN", 1);
+  WritePersonalNotes(*r, work);
+  OpenNotesSlot(*r, work + "/MINE", 2);
+  if (!r->notes().slots[0].open || !r->notes().slots[1].open) return 1;
+
+  const std::string supplied = r->notes().slots[0].text_path;
+  const std::string mine = r->notes().slots[1].text_path;
+  auto search = [&](const char* slot) {
+    pf.Keys(std::string(kAbsent) + "<Enter>" + slot + "D");
+    r->scripture().pos.v = 1;
+    r->notes().search_text.clear();
+    if (SearchNotes(*r)) std::abort();
+  };
+  bench::Compare({"notes search, supplied notes (scrambled)", [&] { search("\xC2\xB0"); }},
+                 {"the notes file read and unscrambled",
+                  [&] {
+                    if (PlainSearch(supplied, true)) std::abort();
+                  }},
+                 bench::Rounds(15), 0);
+  bench::Compare({"notes search, personal notes (plain)", [&] { search("*"); }},
+                 {"the notes file read and searched",
+                  [&] {
+                    if (PlainSearch(mine, false)) std::abort();
+                  }},
+                 bench::Rounds(15), 0);
+  r.reset();
+  std::error_code ec;
+  std::filesystem::remove_all(work, ec);
+  return 0;
+}
+
+}  // namespace
+}  // namespace quorin
+
+int main() {
+  return quorin::Main();
+}

@@ -5,6 +5,7 @@
 #include <swmgr.h>
 #include <swmodule.h>
 #include <versekey.h>
+#include <zlib.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -20,6 +21,18 @@ namespace {
 
 std::string CorpusPath() {
   return test::FrenchCorpusPath();
+}
+
+// The text of a file, unpacked when it is gzip-compressed.
+std::string Unpacked(const std::string& path) {
+  gzFile f = gzopen(path.c_str(), "rb");
+  if (f == nullptr) return "";
+  std::string text;
+  char buf[1 << 16];
+  int n = 0;
+  while ((n = gzread(f, buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
+  gzclose(f);
+  return text;
 }
 
 struct TsvRow {
@@ -193,7 +206,7 @@ TEST(Corpus, FrenchSegondBuildsAndExportsBackTheSameWords) {
   RunResult exported = RunQuorinmk(
       {"--export", work / "lsg.tsv", "-o", out, "--books", "fr", "--data", data.path()});
   ASSERT_EQ(exported.status, 0) << exported.err;
-  std::vector<TsvRow> want = ParseTsv(ReadFile(corpus)), got = ParseTsv(ReadFile(work / "lsg.tsv"));
+  std::vector<TsvRow> want = ParseTsv(Unpacked(corpus)), got = ParseTsv(ReadFile(work / "lsg.tsv"));
   ASSERT_EQ(got.size(), want.size());
   int differing = 0;
   for (size_t i = 0; i < want.size(); ++i) {

@@ -107,7 +107,10 @@ void WriteMessageFile(const std::string& path,
 std::string FrenchCorpusPath() {
   const char* env = std::getenv("QUORIN_FR_CORPUS");
   if (env && *env) return env;
-  return std::string(QUORIN_SOURCE_DIR) + "/../shared/corpus/fr-lsg1910.tsv";
+  const std::string beside = std::string(QUORIN_SOURCE_DIR) + "/../shared/corpus/fr-lsg1910.tsv";
+  if (FileExists(beside)) return beside;
+  // The compressed copy the sources keep as the default text.
+  return std::string(QUORIN_SOURCE_DIR) + "/data/fr-lsg1910.tsv.gz";
 }
 
 std::vector<std::pair<std::string, std::string>> BasicMessages() {

@@ -45,7 +45,7 @@ void WriteMessageFile(const std::string& path,
 void WriteMessageLines(const std::string& path, const std::vector<std::string>& lines);
 
 // The shared French corpus: QUORIN_FR_CORPUS when set, else shared/corpus beside the
-// source tree. Tests that read it skip when it is absent.
+// source tree, else the gzip copy in the sources' data/ (quorinmk reads either form).
 std::string FrenchCorpusPath();
 
 // The messages every whole-program test needs, in a small French-like catalogue.

@@ -45,6 +45,9 @@ inline int Rounds(int fallback) {
 // warm-up run of each, and prints the row: what, its median, the floor, its median, the
 // ratio and the bound the ratio is held to (0: none, shown for information).
 inline double Compare(const Task& task, const Task& floor, int rounds, double bound) {
+  // QUORIN_BENCH_ONLY: only the rows whose task names hold that text.
+  const char* only = std::getenv("QUORIN_BENCH_ONLY");
+  if (only && *only && task.name.find(only) == std::string::npos) return 0;
   TimeOnce(task);
   TimeOnce(floor);
   std::vector<double> a, b;

@@ -57,7 +57,12 @@ class TextPage {
   void Restore(const SavedPage& in);
 
   const Cell& At(int col, int row) const { return cells_[row - 1][col - 1]; }
-  Cell& At(int col, int row) { return cells_[row - 1][col - 1]; }
+  // A cell to write: the page counts as changed, so that a cell written directly (the bottom
+  // line's fields, a frame) is drawn like any other change.
+  Cell& At(int col, int row) {
+    ++generation_;
+    return cells_[row - 1][col - 1];
+  }
 
   // Whole-page text of one screen row (cp437 bytes), for tests and the closing dump.
   std::string RowText(int row) const;

@@ -217,7 +217,10 @@ void ChooseListFile(Reader& r) {
       list.path = path;
       list.name = name;
       list.open = true;
-      WriteBottomField(r.scr, kNameField, FileNamePart(name), kNameFieldWidth);
+      // Cut to its field: a longer name would run over the label after it.
+      WriteBottomField(r.scr, kNameField,
+                       FileNamePart(name).substr(0, static_cast<size_t>(kNameFieldWidth)),
+                       kNameFieldWidth);
     }
   }
   ClearStatus(r.scr, 0);

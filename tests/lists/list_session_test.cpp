@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -265,6 +266,48 @@ TEST(ListSession, CommandsWithoutAListReportTheListError) {
       "IS"
       "IL<Esc>");
   EXPECT_EQ(std::count(notices.rows.begin(), notices.rows.end(), "Erreur sur le fichier liste"), 2);
+}
+
+// The bottom line as the terminal draws it: row 25 at every redraw of a changed page.
+class DrawnPlatform : public ScriptedPlatform {
+ public:
+  void Present() override {
+    if (drawn.empty() || Page().Generation() != generation_)
+      drawn.push_back(test::RowText(Page(), 25));
+    generation_ = Page().Generation();
+  }
+  std::vector<std::string> drawn;
+
+ private:
+  uint64_t generation_ = 0;
+};
+
+struct DrawnSession {
+  DrawnSession()
+      : platform(new DrawnPlatform),
+        s(test::ListMessages(), test::StandardVerses(), {},
+          std::unique_ptr<ScriptedPlatform>(platform)) {}
+  DrawnPlatform* platform;
+  Session s;
+};
+
+TEST(ListSession, F2DrawsTheReferenceItAddedAtOnce) {
+  DrawnSession d;
+  d.s.Run("<F2>maliste<Enter><Right><F2>");
+  ASSERT_FALSE(d.platform->drawn.empty());
+  EXPECT_EQ(d.platform->drawn.back(), "Réf: GEN  1:  2 Liste: MALISTE.IND  Dernière: GEN  1:  2");
+}
+
+TEST(ListSession, ALongListNameIsCutToItsFieldOfTheBottomLine) {
+  DrawnSession d;
+  d.s.Run("<F2>longfilename123<Enter>" + std::string("IOcourt<Enter>"));
+  const std::vector<std::string>& drawn = d.platform->drawn;
+  EXPECT_NE(std::find(drawn.begin(), drawn.end(),
+                      "Réf: GEN  1:  1 Liste: LONGFILENAME Dernière: GEN  1:  1"),
+            drawn.end())
+      << ::testing::PrintToString(drawn);
+  // A shorter name after it leaves nothing of the longer one.
+  EXPECT_EQ(d.s.Row(25), "Réf: GEN  1:  1 Liste: COURT.IND    Dernière: GEN  1:  1");
 }
 
 // --- collecting searches ---

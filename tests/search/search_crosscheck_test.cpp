@@ -32,6 +32,7 @@ std::vector<mk::Verse> FirstBooks() {
 
 // A verse of the export and its text as the search sees it.
 struct ExportedVerse {
+  int book = 0, chapter = 0;
   std::string reference;
   std::string text;         // cp437, the marker # shown as ¶ (cp437 20)
   std::string search_text;  // the reference text, two blanks and the verse without markers
@@ -66,7 +67,7 @@ std::vector<ExportedVerse> Exported(const std::string& dir) {
     std::snprintf(ref, sizeof ref, "%s%3d:%3d", Utf8ToCp437(set.books[v.book - 1]).c_str(),
                   v.chapter, v.verse);
     const std::string text = Utf8ToCp437(v.text_utf8);
-    out.push_back({ref, text, std::string(ref) + "  " + WithoutMarkers(text)});
+    out.push_back({v.book, v.chapter, ref, text, std::string(ref) + "  " + WithoutMarkers(text)});
   }
   return out;
 }
@@ -257,6 +258,42 @@ TEST_F(CrossCheck, BothScansAgreeOnASmallTextOfOurOwn) {
 // A one-off check over a whole data set, such as the KJV one: QUORIN_CROSSCHECK_DATA names
 // its directory. Each search collects into a list, so every hit counts; the list and the
 // counts are compared with the references, and the figures printed.
+// Chapter units: the chapters that satisfy the check, each named by its last verse, and the
+// occurrences of the first term in every chapter tested, overlapping ones included. A unit's search
+// text is its verses' texts one after the other, each ended by the blank of its last line end.
+std::vector<std::string> ExpectedChapters(const std::vector<ExportedVerse>& verses, const Check& c,
+                                          size_t* occurrences) {
+  std::vector<std::string> out;
+  *occurrences = 0;
+  for (size_t first = 0; first < verses.size();) {
+    size_t end = first;
+    std::string text;
+    while (end < verses.size() && verses[end].book == verses[first].book &&
+           verses[end].chapter == verses[first].chapter)
+      text += verses[end++].search_text + " ";
+    std::vector<bool> results;
+    for (const Term& t : c.terms) results.push_back(Contains(text, t));
+    if (c.formula(results)) out.push_back(verses[end - 1].reference);
+    for (size_t at = text.find(c.terms[0].text); at != std::string::npos;
+         at = text.find(c.terms[0].text, at + 1))
+      ++*occurrences;
+    first = end;
+  }
+  return out;
+}
+
+// The lines of a list file.
+std::vector<std::string> ListLines(const std::string& list) {
+  std::vector<std::string> lines;
+  for (size_t from = 0; from < list.size();) {
+    size_t end = list.find("\r\n", from);
+    if (end == std::string::npos) end = list.size();
+    lines.push_back(list.substr(from, end - from));
+    from = end + 2;
+  }
+  return lines;
+}
+
 TEST(WholeTextCrossCheck, BothScansAgreeWithTheirReferences) {
   const char* dir = std::getenv("QUORIN_CROSSCHECK_DATA");
   if (!dir || !*dir) GTEST_SKIP() << "QUORIN_CROSSCHECK_DATA names no data set";
@@ -286,20 +323,43 @@ TEST(WholeTextCrossCheck, BothScansAgreeWithTheirReferences) {
     s.Run("RE" + std::string(c.expression) + "<Enter>F" + (w.code_scan ? "R" : "L") +
           "liste<Enter>");
     std::fflush(s.r.list().file);
-    std::vector<std::string> listed;
-    const std::string list = ReadFile(s.dir / "LISTE.IND");
-    for (size_t from = 0; from < list.size();) {
-      size_t end = list.find("\r\n", from);
-      if (end == std::string::npos) end = list.size();
-      listed.push_back(list.substr(from, end - from));
-      from = end + 2;
-    }
+    const std::vector<std::string> listed = ListLines(ReadFile(s.dir / "LISTE.IND"));
     EXPECT_EQ(listed, expected);
     EXPECT_EQ(s.Row(24).rfind("Fin de recherche, " + std::to_string(hits) + " vers., ", 0), 0u)
         << s.Row(24);
     std::printf("%-26s %-9s %6zu verses %6zu hits; found %6zu listed, status \"%s\"\n",
                 c.expression, w.code_scan ? "code scan" : "unit scan", expected.size(), hits,
                 listed.size(), s.Row(24).c_str());
+  }
+}
+
+// Chapter units over the whole text, with the long chapters (PSA 119 renders to more than
+// 15,000 characters): collected into a list and counted, against the references.
+TEST(WholeTextCrossCheck, ChapterUnitsAgreeWithTheirReferences) {
+  const char* dir = std::getenv("QUORIN_CROSSCHECK_DATA");
+  if (!dir || !*dir) GTEST_SKIP() << "QUORIN_CROSSCHECK_DATA names no data set";
+  const std::vector<ExportedVerse> verses = Exported(dir);
+  const Check checks[] = {
+      {"CPTE /how love I thy law/", {T("how love I thy law")}, First},
+      {"CPTE /love/ ET /hate/", {T("love"), T("hate")}, Both},
+      {"CPTE /thy law/ ET PAS /statutes/", {T("thy law"), T("statutes")}, FirstNotSecond},
+  };
+  for (const Check& c : checks) {
+    SCOPED_TRACE(c.expression);
+    size_t occurrences = 0;
+    const std::vector<std::string> expected = ExpectedChapters(verses, c, &occurrences);
+    EXPECT_GT(expected.size(), 0u);
+    SearchRun s({});
+    s.UseDataSet(dir);
+    s.Run("RPC<Enter>E" + std::string(c.expression) + "<Enter>FLliste<Enter>");
+    std::fflush(s.r.list().file);
+    const std::vector<std::string> listed = ListLines(ReadFile(s.dir / "LISTE.IND"));
+    EXPECT_EQ(listed, expected);
+    const std::string report = "Fin de recherche, " + std::to_string(occurrences) + " occ., " +
+                               std::to_string(expected.size()) + " vers., ";
+    EXPECT_EQ(s.Row(24).rfind(report, 0), 0u) << s.Row(24) << " instead of " << report;
+    std::printf("%-34s chapter unit %4zu chapters %5zu occurrences; status \"%s\"\n", c.expression,
+                expected.size(), occurrences, s.Row(24).c_str());
   }
 }
 

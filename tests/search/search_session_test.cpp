@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -210,6 +211,116 @@ TEST(SearchSession, EscEndsTheSearchWithTheEndReport) {
     EXPECT_EQ(s.Row(24), "Fin de recherche,    0 min  0");
     EXPECT_EQ(s.ToneTail(4), kEndTune);
     EXPECT_EQ(s.ToneCount(220), 1);  // the end tune's, no found tune
+  }
+}
+
+// --- faults found by comparing with an independent model of the expressions ---
+
+TEST(SearchSession, ARefusedExpressionLeavesNothingToSearch) {
+  std::string sixteen = "/lumière/";  // and fifteen terms that every verse holds
+  for (int i = 0; i < 15; ++i) sixteen += "/e/";
+  for (const std::string& e :
+       {sixteen, std::string("/lumière/ ) ET /terre/"), std::string("(/lumière/ OU /terre/")}) {
+    SCOPED_TRACE(e);
+    SearchRun s(Genesis());
+    s.Run(Expression(e) + "<F5>" + kPause + "<F9>");
+    EXPECT_EQ(std::count(s.pf.status_rows.begin(), s.pf.status_rows.end(), "Recherche en cours"),
+              0);
+    EXPECT_EQ(s.ToneCount(220), 0);  // neither tune
+    EXPECT_EQ(s.BottomReference(), "GEN  1:  1");
+  }
+}
+
+// A chapter whose search text is far longer than 8,192 characters: 176 verses that name the
+// law once each, verse 97 with a phrase of its own.
+std::vector<mk::Verse> LongChapter() {
+  std::vector<mk::Verse> out;
+  for (int v = 1; v <= 176; ++v)
+    out.push_back({1, 1, v,
+                   v == 97 ? "O how love I thy law! it is my meditation all the day."
+                           : "Blessed are the undefiled in the way, who walk in the law of the "
+                             "LORD, and keep his testimonies."});
+  out.push_back({1, 2, 1, "Short."});
+  return out;
+}
+
+TEST(SearchSession, AChapterUnitIsTestedWholePast8192Characters) {
+  struct Case {
+    const char* expression;
+    const char* status;
+  };
+  const Case cases[] = {
+      {"/how love I thy law/", "Trouvé : 1 vers.,    0 min  0"},
+      {"CPTE /law/", "Trouvé : 176 occ., 1 vers.,    0 min  0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expression);
+    SearchRun s(LongChapter(), {"PSA"});
+    s.Run("RPC<Enter><Esc>" + Expression(c.expression) + "<F9>");
+    EXPECT_EQ(s.Row(24), c.status);
+    EXPECT_EQ(s.BottomReference(), "PSA  1:176");
+  }
+}
+
+TEST(SearchSession, TheCodeScanShowsItsProgressLineAfterAKey) {
+  SearchRun s(Genesis());
+  s.pf.jump_ms = 20000;  // the key comes 20 seconds into the search
+  s.Run(Expression("/lumière/") + "<F5>x");
+  const auto progress = std::find_if(s.pf.status_rows.begin(), s.pf.status_rows.end(),
+                                     [](const std::string& row) { return row[0] == '('; });
+  ASSERT_NE(progress, s.pf.status_rows.end()) << ::testing::PrintToString(s.pf.status_rows);
+  EXPECT_EQ(progress->rfind("(GEN  1:  1 reste ", 0), 0u) << *progress;
+  // The search went on to its hit.
+  EXPECT_EQ(s.Row(24), "Trouvé : 1 vers.,    0 min 20");
+}
+
+// Collecting into TROUVE.IND, with the sound on.
+const std::string kCollect = "RF<Esc>";
+const std::string kListName = "trouve<Enter>";
+
+TEST(SearchSession, ACollectingCodeScanShowsTheCountsAtEveryHit) {
+  SearchRun s(Genesis());
+  s.Run(Expression("/lumière/") + kCollect + "<F5>" + kListName);
+  std::vector<std::string> reports;
+  for (const std::string& row : s.pf.status_rows)
+    if (row.rfind("Trouvé", 0) == 0) reports.push_back(row);
+  // GEN 1:3 holds the word twice.
+  EXPECT_EQ(reports, (std::vector<std::string>{
+                         "Trouvé : 1 vers.,    0 min  0", "Trouvé : 2 vers.,    0 min  0",
+                         "Trouvé : 3 vers.,    0 min  0", "Trouvé : 4 vers.,    0 min  0"}));
+  EXPECT_EQ(s.Row(24), "Fin de recherche, 4 vers.,    0 min  0");
+}
+
+// Two thousand verses with the word: a collecting scan beeps at each, 80 seconds in all.
+std::vector<mk::Verse> ManyHits() {
+  std::vector<mk::Verse> out;
+  for (int c = 1; c <= 20; ++c)
+    for (int v = 1; v <= 100; ++v) out.push_back({1, c, v, "Et la terre était bonne."});
+  return out;
+}
+
+TEST(SearchSession, EscStopsACollectingScanWithinFiftyMilliseconds) {
+  // The Esc arrives 40 seconds after the keys, during a beep, alone or behind twenty other keys.
+  for (const std::string& keys : {std::string("<Esc>"), std::string(20, 'x') + "<Esc>"}) {
+    SCOPED_TRACE(keys);
+    SearchRun s(ManyHits());
+    int64_t end_ms = -1;
+    s.pf.on_delay = [&](int) {
+      if (end_ms < 0 && s.Row(24).rfind("Fin de recherche", 0) == 0) end_ms = s.pf.NowMs();
+    };
+    s.Run(Expression("/terre/") + kCollect + "<F5>" + kListName + "<Wait 30020>" + keys);
+    constexpr int64_t kEscMs = 40020;  // in the middle of a beep
+    ASSERT_GE(end_ms, kEscMs);
+    const auto ticks = [](int64_t ms) { return static_cast<int64_t>(ms * 182 / 10000); };
+    std::printf("Esc to end report: %lld ms, %lld ticks\n", static_cast<long long>(end_ms - kEscMs),
+                static_cast<long long>(ticks(end_ms) - ticks(kEscMs)));
+    EXPECT_LE(end_ms - kEscMs, 50);
+    EXPECT_LE(ticks(end_ms) - ticks(kEscMs), 1);
+    // Stopped half-way: fewer verses listed than the text holds.
+    const std::string list = ReadFile(s.dir / "TROUVE.IND");
+    const auto listed = std::count(list.begin(), list.end(), '\n');
+    EXPECT_GT(listed, 500);
+    EXPECT_LT(listed, 2000);
   }
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/scramble.h"
 #include "session/session_fixture.h"
 
 namespace quorin::test {
@@ -308,6 +309,28 @@ TEST(NotesSession, SearchOfTheScrambledSuppliedNotes) {
   NotesSession s;
   s.Run("NTlumière soit<Enter>°D");
   EXPECT_EQ(s.r.scripture().pos.v, 3);
+}
+
+// A supplied note that runs far past what the search reads of it at once (600 empty lines
+// before its text) is still read whole.
+TEST(NotesSession, SearchReadsALongScrambledNoteWhole) {
+  NotesSession s;
+  const std::string header = ScrambleText("#" + Gen1(2) + "  ", true);
+  std::string text = header;
+  for (int i = 0; i < 600; ++i) text += "\r\n";
+  text += ScrambleText("cible", true) + "\r\n";
+  std::vector<int32_t> index(kStandardVerseCount + 2, 0);
+  index[0] = 1;
+  index[3] = static_cast<int32_t>(header.size());
+  std::string tab;
+  for (int32_t o : index)
+    for (int i = 0; i < 4; ++i)
+      tab.push_back(static_cast<char>((static_cast<uint32_t>(o) >> (8 * i)) & 0xFF));
+  WriteFile("QUORIN.NOT", text);
+  WriteFile("QUORIN.TAB", tab);
+  s.Run("NTcible<Enter>°D");
+  EXPECT_EQ(s.r.scripture().pos.v, 2);
+  EXPECT_TRUE(s.notices.empty());
 }
 
 TEST(NotesSession, AutoShowShowsANoteByItselfButNotWhilePagingDown) {

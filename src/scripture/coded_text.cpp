@@ -165,11 +165,28 @@ void VerseAtCodeOffset(Reader& r, uint32_t p) {
     pos.v = pos.c = pos.b = 1;
     return;
   }
-  int b = d.B;
-  while (b > 1 && VerseStart(d, d.Fc(b), d.First(d.Fc(b))) > p) --b;
+  // The last book, then chapter, then verse that starts at or before p. The starts rise
+  // within each table (the loader checks the chapters'), so each is found by halving: a
+  // scan calls this for every verse it matches in. Only below the first one does the
+  // search step back one at a time, as it always did.
+  auto last_at_or_before = [p](int32_t lo, int32_t hi, auto start) {
+    while (lo < hi) {
+      const int32_t mid = lo + (hi - lo + 1) / 2;
+      if (start(mid) <= p)
+        lo = mid;
+      else
+        hi = mid - 1;
+    }
+    return lo;
+  };
+  int b = last_at_or_before(1, d.B,
+                            [&](int32_t x) { return VerseStart(d, d.Fc(x), d.First(d.Fc(x))); });
   int c = b < d.B ? d.Fc(b + 1) - 1 : d.C;
+  c = last_at_or_before(std::min(d.Fc(b), c), c,
+                        [&](int32_t x) { return VerseStart(d, x, d.First(x)); });
   while (c > 1 && VerseStart(d, c, d.First(c)) > p) --c;
   int32_t v = c < d.C ? d.First(c + 1) - 1 : d.V;
+  v = last_at_or_before(std::min(d.First(c), v), v, [&](int32_t x) { return VerseStart(d, c, x); });
   while (v > 1 && VerseStart(d, c, v) > p) --v;
   pos.v = v;
   pos.c = c;

@@ -428,12 +428,13 @@ class CodeScan {
 
   // Another match in the verse tested last: the same text gives the same outcome, so it
   // counts again (a hit, and the counted term's occurrence) without being rendered again,
-  // and is not listed again.
+  // and is not listed again. True when it beeped, which takes a while: the keyboard is polled after
+  // it.
   bool TestedAgain() {
     r_.search().occurrence_count += tested_occurrences_;
     if (!tested_hit_) return false;
     ReportHit(r_, r_.list().collect, r_.list().collect);
-    return true;
+    return r_.list().collect && r_.scr.sound_enabled;
   }
 
   Reader& r_;

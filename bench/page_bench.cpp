@@ -31,6 +31,8 @@
 namespace quorin {
 namespace {
 
+constexpr size_t kPageRows = 22;  // the text window's rows
+
 std::string DataDir() {
   const char* env = std::getenv("QUORIN_BENCH_DATA");
   return env && *env ? env : QUORIN_BENCH_DEFAULT_DATA;
@@ -103,10 +105,20 @@ int Main() {
 
   std::vector<char> verse;
   const bench::Task paging{"PgDn through Psalms", [&] { type_pages(pages); }, start};
+  // Page by page as PgDn shows them: the window cleared once it is full, never scrolled.
   const bench::Task plain{"Psalms decoded plainly onto the page", [&] {
+                            TextPage& page = r.page();
+                            size_t rows = kPageRows;
                             for (int32_t v = first; v < after; ++v) {
-                              r.page().Write(bench::PlainVerse(r, v, verse));
-                              r.page().WriteLn();
+                              const std::string_view text = bench::PlainVerse(r, v, verse);
+                              const size_t need = text.size() / 80 + 1;
+                              if (rows + need >= kPageRows) {
+                                page.ClrScr();
+                                rows = 0;
+                              }
+                              page.Write(text);
+                              page.WriteLn();
+                              rows += need;
                             }
                           }};
   bench::Compare(paging, plain, bench::Rounds(15), 0);

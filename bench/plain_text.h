@@ -20,6 +20,7 @@ namespace quorin::bench {
 inline std::string_view PlainVerse(Reader& r, int32_t v, std::vector<char>& buf) {
   const std::vector<uint8_t>& text = r.scripture().coded.image;
   Dictionary& d = r.scripture().dictionary;
+  PrepareWordText(r);  // the packed words, as the renderer has them (once per load)
   uint32_t start = 0, end = 0;
   VerseCodeRange(r, v, start, end);
   if (end > text.size()) end = static_cast<uint32_t>(text.size());

@@ -27,6 +27,7 @@
 #include "scripture/scripture_state.h"
 #include "scripture/scripture_store.h"
 #include "scripture/verse_file.h"
+#include "support/test_support.h"
 
 namespace quorin {
 namespace {
@@ -43,11 +44,9 @@ std::string DataDir() {
 struct LoadedText {
   ScriptedPlatform pf;
   std::unique_ptr<Reader> r;
-  std::string work;
+  test::TempDir work;  // the current directory while the bench runs
 
   LoadedText() {
-    work = (std::filesystem::temp_directory_path() / "quorin-page-bench-XXXXXX").string();
-    if (!::mkdtemp(work.data()) || ::chdir(work.c_str()) != 0) std::abort();
     pf.env["PATH"] = DataDir();
     pf.mouse_installed = false;
     r = std::make_unique<Reader>(pf);
@@ -60,11 +59,7 @@ struct LoadedText {
     DrawMenuBar(r->scr, false);
     DrawBottomLine(r->scr);
   }
-  ~LoadedText() {
-    r.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(work, ec);
-  }
+  ~LoadedText() { r.reset(); }
 
   // The first verse of Psalms and of the book after it.
   void PsalmsRange(int32_t& first, int32_t& after) {

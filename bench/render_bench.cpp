@@ -24,6 +24,7 @@
 #include "scripture/scripture_state.h"
 #include "scripture/scripture_store.h"
 #include "scripture/verse_file.h"
+#include "support/test_support.h"
 
 namespace quorin {
 namespace {
@@ -39,11 +40,9 @@ std::string DataDir() {
 struct LoadedText {
   ScriptedPlatform pf;
   std::unique_ptr<Reader> r;
-  std::string work;
+  test::TempDir work;  // the current directory while the bench runs
 
   explicit LoadedText(size_t pool, bool from_file = false) {
-    work = (std::filesystem::temp_directory_path() / "quorin-bench-XXXXXX").string();
-    if (!::mkdtemp(work.data()) || ::chdir(work.c_str()) != 0) std::abort();
     pf.env["PATH"] = DataDir();
     r = std::make_unique<Reader>(pf, pool);
     LoadMessages(*r);
@@ -52,11 +51,7 @@ struct LoadedText {
     r->page().ClrScr();
     DrawBottomLine(r->scr);
   }
-  ~LoadedText() {
-    r.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(work, ec);
-  }
+  ~LoadedText() { r.reset(); }
 };
 
 void RenderAll(Reader& r) {

@@ -43,6 +43,7 @@
 #include "search/engine.h"
 #include "search/expression.h"
 #include "search/search_state.h"
+#include "support/test_support.h"
 #include "tools/quorinmk/builder.h"
 
 extern char** environ;
@@ -61,8 +62,6 @@ std::string DataDir() {
 class Loaded {
  public:
   Loaded() {
-    work_ = (std::filesystem::temp_directory_path() / "quorin-search-bench-XXXXXX").string();
-    if (!::mkdtemp(work_.data()) || ::chdir(work_.c_str()) != 0) std::abort();
     pf_.env["PATH"] = DataDir();
     r_ = std::make_unique<Reader>(pf_);
     Reader& r = *r_;
@@ -89,13 +88,11 @@ class Loaded {
   ~Loaded() {
     EmptyList();
     r_.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(work_, ec);
   }
 
   Reader& r() { return *r_; }
-  std::string ExportPath() const { return work_ + "/export.tsv"; }
-  std::string ListPath() const { return work_ + "/BENCH.IND"; }
+  std::string ExportPath() const { return work_ / "export.tsv"; }
+  std::string ListPath() const { return work_ / "BENCH.IND"; }
 
   bool Compile(const std::string& expression) {
     r_->search().expression = expression;
@@ -132,7 +129,7 @@ class Loaded {
     if (std::FILE* f = std::fopen(ListPath().c_str(), "wb")) std::fclose(f);
   }
 
-  std::string work_;
+  test::TempDir work_;  // the current directory while the bench runs
   ScriptedPlatform pf_;
   std::unique_ptr<Reader> r_;
   std::string start_reference_, end_reference_;

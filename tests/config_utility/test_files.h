@@ -10,21 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "support/test_support.h"
+
 namespace quorin::cf::testing {
 
 // A fresh directory for one test, removed afterwards.
 class TempDirTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quorincf-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
   std::filesystem::path ConfigFile() const { return dir_ / "QUORIN.CFG"; }
 
-  std::filesystem::path dir_;
+  test::TempDir temp_{test::TempDir::Enter::kNo};
+  std::filesystem::path dir_ = temp_.path();
 };
 
 inline std::string ReadBytes(const std::filesystem::path& file) {

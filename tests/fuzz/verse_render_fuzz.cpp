@@ -17,6 +17,7 @@
 #include "scripture/display.h"
 #include "scripture/scripture_state.h"
 #include "scripture/verse_fixture.h"
+#include "support/test_support.h"
 
 namespace quorin::fuzz {
 namespace {
@@ -46,18 +47,16 @@ struct RenderBench {
   std::unique_ptr<Reader> r;
   std::FILE* sink = nullptr;
   std::array<uint8_t, 8> verse_words{};
-  std::string dir;
+  test::TempDir dir{test::TempDir::Enter::kNo};
 
   RenderBench() {
-    dir = (std::filesystem::temp_directory_path() / "quorin-render-fuzz-XXXXXX").string();
-    if (!::mkdtemp(dir.data())) std::abort();
-    InDirectory in(dir);
+    InDirectory in(dir.path());
     test::DataSetFixture fx({"GEN"});
     fx.words = {"\xAE", "\xAF", "\xF8", "", std::string(23, 'L')};
     for (int i = 0; fx.words.size() < 300; ++i)
       fx.words.push_back(std::string(1 + i % 22, 'a' + i % 26));
     fx.AddVerse(1, 1, "un");
-    fx.Write(dir);
+    fx.Write(dir.path());
     r = std::make_unique<Reader>(pf, test::PoolUsedBeforeDictionary() + 2000);
     test::LoadDataSet(*r);
     sink = std::fopen("/dev/null", "wb");
@@ -65,8 +64,6 @@ struct RenderBench {
   ~RenderBench() {
     r.reset();
     if (sink) std::fclose(sink);
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
   }
 };
 
@@ -77,7 +74,7 @@ struct RenderBench {
 // offsets of verses 2 to 4, byte 7 the bank of chapter 2; the rest the verse text file.
 std::string CheckRender(const uint8_t* data, size_t size) {
   static RenderBench bench;
-  InDirectory in(bench.dir);
+  InDirectory in(bench.dir.path());
   Reader& r = *bench.r;
   if (size < 8) return "";
   static const char kModes[] = "EFITNEFT";

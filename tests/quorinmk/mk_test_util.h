@@ -7,19 +7,14 @@
 #include <string_view>
 #include <vector>
 
+#include "support/test_support.h"
+
 namespace quorin::mktest {
 
-class TempDir {
+// The tests' temporary directory, left as a place beside the current directory.
+class TempDir : public test::TempDir {
  public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& path() const { return path_; }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
+  TempDir() : test::TempDir(Enter::kNo) {}
 };
 
 std::string ReadFile(const std::string& path);

@@ -16,15 +16,15 @@
 
 namespace quorin::test {
 
-TempDir::TempDir() {
+TempDir::TempDir(Enter enter) {
   char buf[4096];
-  if (::getcwd(buf, sizeof buf)) old_cwd_ = buf;
+  if (enter == Enter::kYes && ::getcwd(buf, sizeof buf)) old_cwd_ = buf;
   std::string tmpl = (std::filesystem::temp_directory_path() / "quorin-test-XXXXXX").string();
   std::vector<char> name(tmpl.begin(), tmpl.end());
   name.push_back('\0');
   if (!::mkdtemp(name.data())) throw std::runtime_error("mkdtemp failed");
   path_ = name.data();
-  if (::chdir(path_.c_str()) != 0) throw std::runtime_error("chdir failed");
+  if (enter == Enter::kYes && ::chdir(path_.c_str()) != 0) throw std::runtime_error("chdir failed");
 }
 
 TempDir::~TempDir() {

@@ -10,11 +10,12 @@
 
 namespace quorin::test {
 
-// A fresh directory that becomes the current one; the old one and the files come back
-// at the end.
+// A fresh directory, removed with everything in it at the end. By default it becomes the
+// current one, and the old one comes back at the end.
 class TempDir {
  public:
-  TempDir();
+  enum class Enter { kYes, kNo };
+  explicit TempDir(Enter enter = Enter::kYes);
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;

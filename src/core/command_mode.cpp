@@ -29,9 +29,9 @@
 namespace quorin {
 namespace {
 
-// Room for the whole dictionary, so that no word is ever put in QUORIN.TMP: the command
-// writes nothing where it runs.
-constexpr size_t kCommandHeapBytes = size_t{4} << 20;
+// Room for the largest dictionary (22,999 words of 23 characters and their tables), so that
+// no word is ever put in QUORIN.TMP: the command writes nothing where it runs.
+constexpr size_t kCommandHeapBytes = size_t{1} << 20;
 constexpr size_t kMaxListLine = 255;
 constexpr int kStatusRow = 24;
 

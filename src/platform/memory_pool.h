@@ -4,8 +4,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <new>
 #include <stdexcept>
-#include <vector>
 
 namespace quorin {
 
@@ -13,22 +15,31 @@ inline constexpr size_t kDefaultHeapBytes = 367008;
 
 class MemoryPool {
  public:
-  explicit MemoryPool(size_t budget = kDefaultHeapBytes) : heap_(budget) {}
+  // calloc: the pages of a large budget come zeroed from the system as they are first
+  // used, instead of being cleared all at once at start.
+  explicit MemoryPool(size_t budget = kDefaultHeapBytes)
+      : heap_(static_cast<uint8_t*>(std::calloc(budget ? budget : 1, 1))), budget_(budget) {
+    if (!heap_) throw std::bad_alloc();
+  }
 
   // The next n bytes, packed right after the previous block; never freed. Callers test
   // FreeBytes() first, as the loaders do; running past the budget is a program fault.
   uint8_t* AllocBlock(size_t n) {
     if (n > FreeBytes()) throw std::runtime_error("heap exhausted");
-    uint8_t* p = heap_.data() + used_;
+    uint8_t* p = heap_.get() + used_;
     used_ += n;
     return p;
   }
-  size_t FreeBytes() const { return heap_.size() - used_; }
+  size_t FreeBytes() const { return budget_ - used_; }
   size_t Used() const { return used_; }
-  size_t Budget() const { return heap_.size(); }
+  size_t Budget() const { return budget_; }
 
  private:
-  std::vector<uint8_t> heap_;
+  struct Free {
+    void operator()(uint8_t* p) const { std::free(p); }
+  };
+  std::unique_ptr<uint8_t[], Free> heap_;
+  size_t budget_;
   size_t used_ = 0;
 };
 

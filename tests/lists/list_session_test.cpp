@@ -269,7 +269,7 @@ TEST(ListSession, CommandsWithoutAListReportTheListError) {
 }
 
 // The bottom line as the terminal draws it: row 25 at every redraw of a changed page.
-class DrawnPlatform : public ScriptedPlatform {
+class DrawnPlatform : public test::WatchedPlatform {
  public:
   void Present() override {
     if (drawn.empty() || Page().Generation() != generation_)
@@ -286,7 +286,7 @@ struct DrawnSession {
   DrawnSession()
       : platform(new DrawnPlatform),
         s(test::ListMessages(), test::StandardVerses(), {},
-          std::unique_ptr<ScriptedPlatform>(platform)) {}
+          std::unique_ptr<test::WatchedPlatform>(platform)) {}
   DrawnPlatform* platform;
   Session s;
 };

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include "core/startup.h"
 #include "platform/cp437.h"
 #include "platform/scramble.h"
 #include "scripture/word_code.h"
@@ -47,41 +46,8 @@ std::vector<std::pair<std::string, std::string>> SearchMessages() {
   return m;
 }
 
-bool WatchedPlatform::KeyPressed() {
-  if (jump_armed_) {
-    AdvanceMs(jump_ms);
-    jump_armed_ = false;
-  }
-  NoteStatus();
-  return ScriptedPlatform::KeyPressed();
-}
-
-void WatchedPlatform::Delay(int ms) {
-  NoteStatus();
-  ScriptedPlatform::Delay(ms);
-}
-
-void WatchedPlatform::Present() {
-  NoteStatus();
-}
-
-void WatchedPlatform::NoteStatus() {
-  std::string row = RowText(Page(), 24);
-  if (status_rows.empty() || status_rows.back() != row) status_rows.push_back(row);
-}
-
-uint8_t WatchedPlatform::ReadKey() {
-  Seen seen{RowText(Page(), 24), Page().RowText(25), ScreenText(Page())};
-  uint8_t k = ScriptedPlatform::ReadKey();
-  seen.key = k;
-  before_key.push_back(seen);
-  if (k == 0) before_extended.push_back(std::move(seen));
-  if (jump_ms > 0 && previous_ == 0 && k >= 63 && k <= 68) jump_armed_ = true;
-  previous_ = k;
-  return k;
-}
-
-SearchRun::SearchRun(const std::vector<mk::Verse>& verses, std::vector<std::string> books) : r(pf) {
+SearchRun::SearchRun(const std::vector<mk::Verse>& verses, std::vector<std::string> books)
+    : Session({}, {}) {
   if (!verses.empty()) Build(verses, std::move(books));
 }
 
@@ -104,8 +70,8 @@ void SearchRun::UseDataSet(const std::string& data_dir) {
 }
 
 void SearchRun::Run(const std::string& keys) {
-  pf.Keys("<Wait 10000>" + keys);  // after start-up, which reads keys of its own
-  EXPECT_THROW(RunQuorin(r), ScriptEnded);
+  // After start-up, which reads keys of its own; the script runs dry at the end.
+  EXPECT_EQ(Session::Run(keys, 10000), kScriptEnded);
 }
 
 std::string SearchRun::BottomReference() {

@@ -267,7 +267,7 @@ TEST(MainLoopSession, ShellAnswerRunsComspecAndComesBack) {
 
 // A platform whose command interpreter is not run: it records the page as the
 // interpreter would find it, leaves the current directory elsewhere, and fails as told.
-class FakeShellPlatform : public ScriptedPlatform {
+class FakeShellPlatform : public WatchedPlatform {
  public:
   int RunShell(const std::string& program) override {
     shell_runs.push_back(program);

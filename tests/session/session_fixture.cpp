@@ -49,6 +49,40 @@ std::vector<mk::Verse> StandardVerses() {
   return out;
 }
 
+bool WatchedPlatform::KeyPressed() {
+  if (jump_armed_) {
+    AdvanceMs(jump_ms);
+    jump_armed_ = false;
+  }
+  NoteStatus();
+  return ScriptedPlatform::KeyPressed();
+}
+
+void WatchedPlatform::Delay(int ms) {
+  NoteStatus();
+  ScriptedPlatform::Delay(ms);
+}
+
+void WatchedPlatform::Present() {
+  NoteStatus();
+}
+
+void WatchedPlatform::NoteStatus() {
+  std::string row = RowText(Page(), 24);
+  if (status_rows.empty() || status_rows.back() != row) status_rows.push_back(row);
+}
+
+uint8_t WatchedPlatform::ReadKey() {
+  Seen seen{RowText(Page(), 24), Page().RowText(25), ScreenText(Page())};
+  uint8_t k = ScriptedPlatform::ReadKey();
+  seen.key = k;
+  before_key.push_back(seen);
+  if (k == 0) before_extended.push_back(std::move(seen));
+  if (jump_ms > 0 && previous_ == 0 && k >= 63 && k <= 68) jump_armed_ = true;
+  previous_ = k;
+  return k;
+}
+
 std::vector<std::pair<std::string, std::string>> MessagesWith(
     const std::vector<std::pair<std::string, std::string>>& replace) {
   auto messages = BasicMessages();
@@ -63,10 +97,11 @@ std::vector<std::pair<std::string, std::string>> MessagesWith(
 
 Session::Session(const std::vector<std::pair<std::string, std::string>>& messages,
                  std::vector<mk::Verse> verses, mk::BuildOptions options,
-                 std::unique_ptr<ScriptedPlatform> platform)
-    : platform_(platform ? std::move(platform) : std::make_unique<ScriptedPlatform>()),
+                 std::unique_ptr<WatchedPlatform> platform)
+    : platform_(platform ? std::move(platform) : std::make_unique<WatchedPlatform>()),
       pf(*platform_),
       r(pf) {
+  if (verses.empty()) return;
   if (options.books.empty()) options.books = StandardBooks();
   std::string error;
   if (!mk::BuildDataSet(verses, options, dir.path(), &error))
@@ -74,10 +109,10 @@ Session::Session(const std::vector<std::pair<std::string, std::string>>& message
   WriteMessageFile(dir / "QUORIN.MES", MessagesWith(messages));
 }
 
-int Session::Run(std::string_view keys) {
+int Session::Run(std::string_view keys, int start_after_ms) {
   // The loaders read (and drop) keys typed while they run, as the keyboard buffer would
   // lose them: the script starts once start-up is surely over.
-  pf.Keys("<Wait 60000>");
+  pf.Keys("<Wait " + std::to_string(start_after_ms) + ">");
   pf.Keys(keys);
   try {
     return RunQuorin(r);

@@ -1,5 +1,6 @@
 // Session fixture: a whole run of the reader on the scripted platform, over a small data
-// set built in a temporary directory, for tests that type keys and read the page.
+// set built in a temporary directory, for tests that type keys and read the page and what
+// the platform saw while the program ran.
 //
 //   test::Session s;                       // standard data set, BasicMessages()
 //   s.Run("<Right><Right>");               // RunQuorin until the script runs dry
@@ -7,6 +8,7 @@
 //   EXPECT_EQ(s.r.scripture().pos.v, 3);
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -43,20 +45,53 @@ int StandardVerseLines(int verse_number);
 inline constexpr int kGen1Verses = 31;
 inline constexpr int kStandardVerseCount = 31 + 49 * 5 + (7 + 5 + 5) + 4 * 5 + 3;
 
+// The rows 24 (UTF-8) and 25 (cp437) and the whole screen when a key was read, and the key.
+struct Seen {
+  std::string status;
+  std::string bottom;
+  std::string screen;
+  uint8_t key = 0;
+};
+
+// The scripted platform, watched: the status row at every key test and whenever the terminal
+// would draw the page (a delay, a redraw asked for), and what the screen showed whenever a
+// key was read (and, apart, when the first byte of an extended key was). With
+// jump_ms set, the clock jumps that far at the first key test after a search key, as if the next
+// key came later.
+class WatchedPlatform : public ScriptedPlatform {
+ public:
+  bool KeyPressed() override;
+  uint8_t ReadKey() override;
+  void Delay(int ms) override;
+  void Present() override;
+
+  int64_t jump_ms = 0;
+  std::vector<std::string> status_rows;
+  std::vector<Seen> before_key;
+  std::vector<Seen> before_extended;
+
+ private:
+  void NoteStatus();
+
+  bool jump_armed_ = false;
+  uint8_t previous_ = 1;
+};
+
 class Session {
  public:
   // Builds the data set into a fresh current directory and writes QUORIN.MES from
   // BasicMessages(), with the entries of `messages` swapped in by code or appended.
   // A test that needs a platform of its own (one that fakes a service) passes it in.
+  // No verses: nothing is built or written yet.
   explicit Session(const std::vector<std::pair<std::string, std::string>>& messages = {},
                    std::vector<mk::Verse> verses = StandardVerses(), mk::BuildOptions options = {},
-                   std::unique_ptr<ScriptedPlatform> platform = nullptr);
+                   std::unique_ptr<WatchedPlatform> platform = nullptr);
 
   static constexpr int kScriptEnded = -1;
   // Runs the whole program from its start with the keys typed a minute of virtual time
   // after it began (start-up is over by then); gives its exit status, or kScriptEnded
   // when the script ran dry while the program waited for input.
-  int Run(std::string_view keys);
+  int Run(std::string_view keys, int start_after_ms = 60000);
 
   std::string Screen() { return ScreenText(pf.Page()); }
   std::string Row(int row) { return RowText(pf.Page(), row); }
@@ -67,10 +102,10 @@ class Session {
   TempDir dir;
 
  private:
-  std::unique_ptr<ScriptedPlatform> platform_;
+  std::unique_ptr<WatchedPlatform> platform_;
 
  public:
-  ScriptedPlatform& pf;
+  WatchedPlatform& pf;
   Reader r;
 };
 

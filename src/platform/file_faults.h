@@ -11,7 +11,8 @@
 
 namespace quorin {
 
-enum class FileOp { kRead, kWrite, kFlush };
+// kRename: a rename to the file's name (`after` counts the renames that pass first).
+enum class FileOp { kRead, kWrite, kFlush, kRename };
 
 struct FileFault {
   // The last component of the file's name, ASCII case ignored; "" for every file. A

@@ -2,8 +2,10 @@
 // limits, the transliterations, the supplied notes and the interface texts.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <map>
 
 #include "platform/cp437.h"
 #include "platform/scramble.h"
@@ -292,6 +294,72 @@ TEST(BuilderStructure, AFailedBuildLeavesThePreviousDataSetAsItWas) {
   ASSERT_TRUE(BuildDataSet({{1, 1, 1, "a"}, {1, 1, 2, "b"}}, opt, dir.path(), &error)) << error;
   EXPECT_FALSE(Exists(dir / "QUORIN.NOT"));
   EXPECT_FALSE(Exists(dir / "QUORIN.TAB"));
+}
+
+// Every file of a directory, by name.
+std::map<std::string, std::string> Snapshot(const std::string& dir) {
+  std::map<std::string, std::string> files;
+  for (const std::string& name : ListDir(dir)) files[name] = ReadFile(dir + "/" + name);
+  return files;
+}
+
+// A source read, a write, a file-size limit or a move failing midway through a build over
+// an older data set (with notes, so that the new set without them has stale files too):
+// the directory holds the old set, every byte of it, and the error names the step.
+TEST(BuilderInstall, AFailureMidwayLeavesTheOldSetWhole) {
+  const struct {
+    FileFault fault;
+    const char* error;
+  } cases[] = {
+      {{"TEXT.TSV", FileOp::kRead, 20, EIO}, "cannot read"},
+      {{"QUORIN.COD", FileOp::kWrite, 4, EIO}, "cannot write"},
+      {{"QUORIN.DIC", FileOp::kWrite, 10, EFBIG}, "cannot write"},
+      {{"QUORIN.COD", FileOp::kFlush, 0, EIO}, "cannot write"},
+      {{"QUORIN.COD", FileOp::kRename, 0, EIO}, "cannot move QUORIN.COD"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    BuildOptions opt;
+    opt.books = {"GEN"};
+    opt.notes[{1, 1, 1}] = "une note";
+    std::string error;
+    ASSERT_TRUE(BuildDataSet({{1, 1, 1, "premier"}}, opt, dir.path(), &error)) << error;
+    const auto before = Snapshot(dir.path());
+    ASSERT_EQ(before.size(), 5u);
+
+    FileFaults faults;
+    faults.Add(c.fault);
+    opt.notes.clear();
+    opt.faults = &faults;
+    TempDir src;
+    WriteFile(src / "TEXT.TSV", "1\t1\t1\tun autre texte\n1\t1\t2\tet un second verset\n");
+    std::vector<Verse> verses;
+    BuildReport report;
+    const bool built = mk::ReadTsvFile(src / "TEXT.TSV", &verses, &error, &faults) &&
+                       BuildDataSet(verses, opt, dir.path(), &error, &report);
+    EXPECT_FALSE(built) << c.fault.name << " " << static_cast<int>(c.fault.op);
+    EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    EXPECT_EQ(Snapshot(dir.path()), before) << error;
+    EXPECT_TRUE(report.new_files_left.empty());
+  }
+}
+
+// When even the way back fails, the build says exactly which files are new.
+TEST(BuilderInstall, AFailedWayBackNamesTheNewFiles) {
+  TempDir dir;
+  BuildOptions opt;
+  opt.books = {"GEN"};
+  std::string error;
+  ASSERT_TRUE(BuildDataSet({{1, 1, 1, "premier"}}, opt, dir.path(), &error)) << error;
+  const std::string old_dic = ReadFile(dir / "QUORIN.DIC");
+  FileFaults faults;
+  faults.Add({"QUORIN.COD", FileOp::kRename, 0, EIO});
+  faults.Add({"QUORIN.VER", FileOp::kRename, 1, EIO});  // moved in, but not back
+  opt.faults = &faults;
+  BuildReport report;
+  EXPECT_FALSE(BuildDataSet({{1, 1, 1, "autre"}}, opt, dir.path(), &error, &report));
+  EXPECT_EQ(report.new_files_left, std::vector<std::string>{"QUORIN.VER"});
+  EXPECT_EQ(ReadFile(dir / "QUORIN.DIC"), old_dic);
 }
 
 TEST(BuilderStructure, LeftoversOfAnInterruptedBuildAreRemoved) {

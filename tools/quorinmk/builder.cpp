@@ -452,7 +452,7 @@ bool BuildDataSet(const std::vector<Verse>& verses, const BuildOptions& options,
 
   // Everything is ready: write, then move in.
   Staging staging;
-  if (!staging.Open(out_dir, error)) return false;
+  if (!staging.Open(out_dir, error, options.faults)) return false;
   std::vector<std::pair<std::string, const std::string*>> outputs = {
       {"QUORIN.VER", &ver}, {"QUORIN.DIC", &dic}, {"QUORIN.COD", &cod}};
   std::string not_text, tab;
@@ -470,7 +470,10 @@ bool BuildDataSet(const std::vector<Verse>& verses, const BuildOptions& options,
     if (!staging.Write(name, *bytes, error)) return false;
     report.files.push_back({name, bytes->size()});
   }
-  if (!staging.Commit(stale, error)) return false;
+  if (!staging.Commit(stale, error)) {
+    report.new_files_left = staging.new_files_left();
+    return false;
+  }
 
   report.books = static_cast<int>(s.books.size());
   report.chapters = static_cast<int>(s.chapters.size());

@@ -30,6 +30,8 @@
 
 #include "tools/quorinmk/text_convert.h"
 
+#include "platform/file_faults.h"
+
 namespace quorin::mk {
 
 // The reader's limits; a text that breaks one is refused.
@@ -74,6 +76,8 @@ struct BuildOptions {
   std::string source_label;
   // Receives progress lines of the long phases (optional).
   std::function<void(const std::string&)> progress;
+  // The tests' fault injection point for the files written and moved in (optional).
+  const FileFaults* faults = nullptr;
 };
 
 struct FileSize {
@@ -96,17 +100,23 @@ struct BuildReport {
   std::vector<FileSize> files;  // what was written, in writing order
   ReplacementTally replaced;    // characters cp437 lacks, and what they became
   std::vector<std::string> warnings;
+  // After a failure: the files of out_dir that are new, when the old set could not be put
+  // back whole (empty when out_dir is as it was).
+  std::vector<std::string> new_files_left;
 };
 
 // Builds the data set of verses into out_dir (created when missing). On failure returns
-// false with a message in *error and leaves out_dir as it was.
+// false with a message in *error and leaves out_dir as it was (or, when it could not,
+// names the new files in report->new_files_left).
 bool BuildDataSet(const std::vector<Verse>& verses, const BuildOptions& options,
                   const std::string& out_dir, std::string* error, BuildReport* report = nullptr);
 
 // Reads book<TAB>chapter<TAB>verse<TAB>text lines (UTF-8, LF or CR LF). Blank lines are
 // skipped; a missing column, a bad number or bytes that are not UTF-8 are errors naming
 // the line. Order and limits are checked by BuildDataSet.
-bool ReadTsvFile(const std::string& path, std::vector<Verse>* verses, std::string* error);
+// A read error is an error, never the end of the text.
+bool ReadTsvFile(const std::string& path, std::vector<Verse>* verses, std::string* error,
+                 const FileFaults* faults = nullptr);
 // The same for TSV text in memory; label starts the error messages.
 bool ParseTsvText(std::string_view text, const std::string& label, std::vector<Verse>* verses,
                   std::string* error);

@@ -2,11 +2,12 @@
 #include "tools/quorinmk/interface_sources.h"
 
 #include <cctype>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <sstream>
 
+#include "platform/safe_file.h"
 #include "platform/scramble.h"
 
 namespace quorin::mk {
@@ -209,15 +210,26 @@ bool CompileInterfaceSources(const std::string& dir, std::vector<CompiledFile>* 
       {"QUORIN.MES", CompileMessages}, {"QUORIN.HLP", CompileHelp}, {"QUORIN.SCR", CompileTitle}};
   std::vector<std::string> paths = InterfaceSourcePaths(dir);
   for (size_t k = 0; k < paths.size(); ++k) {
-    std::ifstream in(paths[k], std::ios::binary);
-    if (!in) {
+    InputFile in;
+    const OpenStatus status = in.Open(paths[k]);
+    if (status == OpenStatus::kNotFound) {
       warnings->push_back(paths[k] + " not found: " + sources[k].output + " not written");
       continue;
     }
-    std::ostringstream buf;
-    buf << in.rdbuf();
+    // A source that is there but cannot be read whole is an error, not a shorter text.
+    std::string text;
+    char chunk[16 * 1024];
+    ptrdiff_t got = status == OpenStatus::kOk ? 0 : -1;
+    while (status == OpenStatus::kOk && (got = in.Read(chunk, sizeof chunk)) > 0)
+      text.append(chunk, static_cast<size_t>(got));
+    if (got < 0) {
+      *error = "cannot read " + paths[k] + ": " +
+               (status == OpenStatus::kNotRegular ? std::string("not a regular file")
+                                                  : std::strerror(in.error()));
+      return false;
+    }
     CompiledFile file{sources[k].output, {}};
-    if (!sources[k].compile(buf.str(), paths[k], &file.bytes, tally, warnings, error)) return false;
+    if (!sources[k].compile(text, paths[k], &file.bytes, tally, warnings, error)) return false;
     files->push_back(std::move(file));
   }
   return true;

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -318,8 +319,15 @@ int Build(const Args& a, const std::string& data_dir) {
   BuildReport report;
   if (!quorin::mk::BuildDataSet(verses, options, a.out_dir, &error, &report)) {
     progress.End();
-    std::cerr << "quorinmk: " << error << "\nquorinmk: nothing was written to " << a.out_dir
-              << "\n";
+    std::cerr << "quorinmk: " << error << "\n";
+    if (report.new_files_left.empty()) {
+      std::cerr << "quorinmk: nothing was written to " << a.out_dir << "\n";
+    } else {
+      // The old set could not be put back whole: say exactly what is new.
+      std::cerr << "quorinmk: " << a.out_dir << " now mixes two data sets; new:";
+      for (const std::string& name : report.new_files_left) std::cerr << " " << name;
+      std::cerr << "; the other files are the previous ones\n";
+    }
     return 1;
   }
   WriteStamp(a, key, report);
@@ -333,6 +341,8 @@ int Build(const Args& a, const std::string& data_dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A file-size limit makes a write fail, which the build reports; it must not kill.
+  std::signal(SIGXFSZ, SIG_IGN);
   Args a;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];

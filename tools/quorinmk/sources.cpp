@@ -1,11 +1,13 @@
 // Data builder: the plain sources — TSV verse files and book abbreviation tables.
 #include <zlib.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "platform/host_files.h"
+#include "platform/safe_file.h"
 #include "tools/quorinmk/builder.h"
 
 #ifndef QUORINMK_SOURCE_DATA_DIR
@@ -15,25 +17,33 @@
 namespace quorin::mk {
 namespace {
 
-bool ReadWholeFile(const std::string& path, std::string* bytes, std::string* error) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) {
-    *error = path + " is a directory";
-    return false;
+bool ReadWholeFile(const std::string& path, std::string* bytes, std::string* error,
+                   const FileFaults* faults = nullptr) {
+  InputFile in;
+  switch (in.Open(path, faults)) {
+    case OpenStatus::kOk:
+      break;
+    case OpenStatus::kNotFound:
+      *error = "cannot open " + path + ": " + std::strerror(ENOENT);
+      return false;
+    case OpenStatus::kNotRegular:
+      *error = path + " is not a regular file";
+      return false;
+    case OpenStatus::kUnreadable:
+      *error = "cannot open " + path + ": " + std::strerror(in.error());
+      return false;
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    *error = "cannot open " + path;
-    return false;
+  bytes->clear();
+  char chunk[64 * 1024];
+  for (;;) {
+    const ptrdiff_t got = in.Read(chunk, sizeof chunk);
+    if (got < 0) {
+      *error = "cannot read " + path + ": " + std::strerror(in.error());
+      return false;
+    }
+    if (got == 0) return true;
+    bytes->append(chunk, static_cast<size_t>(got));
   }
-  std::ostringstream buf;
-  buf << in.rdbuf();
-  if (in.bad()) {
-    *error = "cannot read " + path;
-    return false;
-  }
-  *bytes = buf.str();
-  return true;
 }
 
 // A decimal field of at most 6 digits, blanks around it allowed.
@@ -87,9 +97,10 @@ bool Inflate(const std::string& packed, const std::string& path, std::string* by
 
 }  // namespace
 
-bool ReadTsvFile(const std::string& path, std::vector<Verse>* verses, std::string* error) {
+bool ReadTsvFile(const std::string& path, std::vector<Verse>* verses, std::string* error,
+                 const FileFaults* faults) {
   std::string bytes;
-  if (!ReadWholeFile(path, &bytes, error)) return false;
+  if (!ReadWholeFile(path, &bytes, error, faults)) return false;
   if (bytes.size() >= 2 && static_cast<uint8_t>(bytes[0]) == 0x1F &&
       static_cast<uint8_t>(bytes[1]) == 0x8B) {
     std::string packed = std::move(bytes);

@@ -1,15 +1,19 @@
 // Data builder: writes a build into a hidden temporary directory and renames it in at the end.
 #include "tools/quorinmk/staging.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
+
+#include "platform/safe_file.h"
 
 namespace quorin::mk {
 namespace fs = std::filesystem;
@@ -42,7 +46,8 @@ Staging::~Staging() {
   if (created_out_dir_ && fs::is_empty(out_dir_, ec)) fs::remove(out_dir_, ec);
 }
 
-bool Staging::Open(const std::string& out_dir, std::string* error) {
+bool Staging::Open(const std::string& out_dir, std::string* error, const FileFaults* faults) {
+  faults_ = faults;
   out_dir_ = out_dir.empty() ? "." : out_dir;
   std::error_code ec;
   if (!fs::exists(out_dir_, ec)) {
@@ -67,31 +72,95 @@ bool Staging::Open(const std::string& out_dir, std::string* error) {
 }
 
 bool Staging::Write(const std::string& name, const std::string& bytes, std::string* error) {
-  std::string path = (fs::path(temp_dir_) / name).string();
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) {
-    *error = "cannot write " + path + " (disk full?)";
+  const std::string path = (fs::path(temp_dir_) / name).string();
+  // The directory is our own fresh one; still, nothing found there is written through.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    *error = "cannot create " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  OutputFile out;
+  out.Adopt(fd, name, faults_);
+  out.Write(bytes);
+  out.Sync();
+  if (!out.Close()) {
+    *error = "cannot write " + path + ": " + std::strerror(out.error());
     return false;
   }
   written_.push_back(name);
   return true;
 }
 
-bool Staging::Commit(const std::vector<std::string>& stale, std::string* error) {
-  for (const std::string& name : written_) {
-    std::error_code ec;
-    fs::rename(fs::path(temp_dir_) / name, fs::path(out_dir_) / name, ec);
-    if (ec) {
-      *error = "cannot move " + name + " into " + out_dir_ + ": " + ec.message();
+bool Staging::Rename(const std::string& from, const std::string& to, const std::string& name) {
+  if (faults_ != nullptr) {
+    int err = 0;
+    if (faults_->Allowed(name, FileOp::kRename, renames_[name]++, 1, &err) == 0) {
+      errno = err;
       return false;
     }
   }
-  for (const std::string& name : stale) {
-    std::error_code ec;
-    fs::remove(fs::path(out_dir_) / name, ec);
+  return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool Staging::Commit(const std::vector<std::string>& stale, std::string* error) {
+  new_files_left_.clear();
+  auto fail = [&](const std::string& what, int err) {
+    *error = what + ": " + std::strerror(err);
+    return false;
+  };
+  const fs::path out(out_dir_), temp(temp_dir_), old = temp / ".old";
+  if (!SyncDirectoryOf((temp / "x").string())) return fail("cannot sync " + temp_dir_, errno);
+  if (::mkdir(old.c_str(), 0700) != 0) return fail("cannot create " + old.string(), errno);
+
+  // The old files stay reachable under .old (a second link) until the new set is in.
+  std::vector<std::string> names = written_;
+  names.insert(names.end(), stale.begin(), stale.end());
+  std::map<std::string, bool> had_old;
+  for (const std::string& name : names) {
+    struct stat st;
+    const std::string target = (out / name).string();
+    had_old[name] = ::lstat(target.c_str(), &st) == 0;
+    if (had_old[name] && ::link(target.c_str(), (old / name).c_str()) != 0)
+      return fail("cannot keep the old " + name + " aside", errno);
   }
+
+  // Moves in, in order; `moved` counts the files changed so far, for the way back.
+  std::vector<std::string> changed;
+  std::string failure;
+  int failure_errno = 0;
+  for (const std::string& name : written_) {
+    if (!Rename((temp / name).string(), (out / name).string(), name)) {
+      failure = "cannot move " + name + " into " + out_dir_;
+      failure_errno = errno;
+      break;
+    }
+    changed.push_back(name);
+  }
+  if (failure.empty()) {
+    for (const std::string& name : stale) {
+      if (!had_old[name]) continue;
+      if (::unlink((out / name).c_str()) != 0) {
+        failure = "cannot remove the old " + name + " from " + out_dir_;
+        failure_errno = errno;
+        break;
+      }
+      changed.push_back(name);
+    }
+  }
+  if (!failure.empty()) {
+    // Back to the old set, newest change first.
+    for (auto it = changed.rbegin(); it != changed.rend(); ++it) {
+      const std::string& name = *it;
+      const std::string target = (out / name).string();
+      const bool restored = had_old[name] ? Rename((old / name).string(), target, name)
+                                          : ::unlink(target.c_str()) == 0 || errno == ENOENT;
+      if (!restored) new_files_left_.push_back(name);
+    }
+    SyncDirectoryOf((out / "x").string());
+    std::sort(new_files_left_.begin(), new_files_left_.end());
+    return fail(failure, failure_errno);
+  }
+  SyncDirectoryOf((out / "x").string());
   std::error_code ec;
   fs::remove_all(temp_dir_, ec);
   committed_ = true;

@@ -86,6 +86,10 @@ class Platform {
   // Shows the page now (the terminal draws it; the scripted platform does nothing).
   virtual void Present() {}
 
+  // A scratch file of the run (an absolute host path, or "" for none) that a fatal signal
+  // must not leave behind: the terminal platform removes it on the way out.
+  virtual void RemoveOnFatalSignal(const std::string& path) { (void)path; }
+
   // The host directory that a DOS root ("C:\", "\") names: "/" on a real system.
   std::string dos_root = "/";
 

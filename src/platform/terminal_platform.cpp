@@ -62,6 +62,8 @@ struct SignalRestore {
   bool have_modes = false;
   struct sigaction previous[kFatalCount] = {};
   volatile sig_atomic_t in_shell = 0;
+  // The run's scratch file, removed by the handler (unlink is async-signal-safe).
+  char scratch[4096] = {};
 };
 
 // The one mutable global: a signal handler has no other way to reach the terminal it
@@ -78,6 +80,7 @@ void OnFatalSignal(int sig) {
     if (::write(STDOUT_FILENO, r->bytes, r->len) < 0) {
     }
     if (r->have_modes) ::tcsetattr(STDIN_FILENO, TCSANOW, &r->shell_modes);
+    if (r->scratch[0] != '\0') ::unlink(r->scratch);
     ::sigaction(sig, &r->previous[index], nullptr);
   } else {
     ::signal(sig, SIG_DFL);
@@ -369,6 +372,14 @@ void TerminalPlatform::State::Pump(int timeout_ms) {
   } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
     input_lost = true;  // the terminal went away
   }
+  if (too_small) {
+    // Keys typed at a screen the user cannot see would act unseen: they are dropped.
+    CheckSize();
+    if (too_small) {
+      while (decoder.HasKey()) decoder.NextKey();
+      while (decoder.HasMouse()) decoder.NextMouse();
+    }
+  }
 }
 
 void TerminalPlatform::State::CheckSize() {
@@ -457,6 +468,15 @@ void TerminalPlatform::Present() {
   s.drawn_generation = page.Generation();
   s.drawn_cursor_col = cursor_col;
   s.drawn_cursor_row = cursor_row;
+}
+
+void TerminalPlatform::RemoveOnFatalSignal(const std::string& path) {
+  SignalRestore& r = s_->restore;
+  // A path too long for the buffer is not kept: better no removal than a wrong one.
+  const size_t n = path.size() < sizeof r.scratch ? path.size() : 0;
+  r.scratch[0] = '\0';
+  std::memcpy(r.scratch, path.data(), n);
+  r.scratch[n] = '\0';
 }
 
 bool TerminalPlatform::KeyPressed() {

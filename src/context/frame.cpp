@@ -1,6 +1,7 @@
 // Frame services: messages, title screen, elapsed time and the fatal exits.
 #include "context/frame.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -27,7 +28,7 @@ void PrepareFatalMessage(Reader& r) {
 
 void LoadMessages(Reader& r) {
   TextFileReader file;
-  if (!file.Open(ResolveDataFile(r.pf, r.config.message_file))) {
+  if (!file.Open(ResolveDataFile(r.pf, r.config.message_file), &r.pf.file_faults)) {
     TextPage& p = r.page();
     p.SetWindow(1, 1, 80, 25);
     p.ClrScr();
@@ -62,6 +63,28 @@ void LoadMessages(Reader& r) {
     std::copy(text.begin(), text.end(), block + 1);
     entries.push_back({code, block});
   }
+  // A catalogue cut short by a read error would leave the reader without texts it needs.
+  if (file.Failed()) {
+    PrepareFatalMessage(r);
+    r.page().Write(r.config.message_file + " illisible");
+    r.page().WriteLn();
+    EndProgram();
+  }
+}
+
+void CheckRequiredMessages(Reader& r) {
+  const auto& entries = r.scr.messages.entries;
+  std::string missing;
+  for (const char* code : kRequiredMessages)
+    if (std::none_of(entries.begin(), entries.end(),
+                     [&](const MessageEntry& e) { return e.code == code; }))
+      missing += std::string(missing.empty() ? "" : ", ") + code;
+  if (missing.empty()) return;
+  // In words that need no catalogue: the catalogue is what is wanting.
+  PrepareFatalMessage(r);
+  r.page().Write(r.config.message_file + " incomplet : il manque " + missing);
+  r.page().WriteLn();
+  EndProgram();
 }
 
 void ShowTitleScreen(Reader& r) {

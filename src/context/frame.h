@@ -11,7 +11,16 @@ namespace quorin {
 
 struct Reader;
 
+// The codes without which the reader cannot be driven: the menu bar and its letters, the
+// bottom line, the quit question and its letters.
+inline constexpr const char* kRequiredMessages[] = {"M1",  "MMPT", "MMPF", "M2",
+                                                    "M45", "M45T", "M45F"};
+
+// Loads the catalogue; a read failing midway ends the program with a message.
 void LoadMessages(Reader& r);
+// Ends the program with a message when the loaded catalogue lacks a required code: an
+// empty or damaged catalogue would leave blank menus and a reader that cannot be quit.
+void CheckRequiredMessages(Reader& r);
 void ShowTitleScreen(Reader& r);
 void ShowElapsedTime(Reader& r, uint32_t since_ticks);
 std::string HexText(uint32_t value, int bytes);

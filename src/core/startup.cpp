@@ -61,6 +61,7 @@ void RunReader(Reader& r) {
   r.config = ReadConfiguration(r.pf);
   r.scripture().printer_kind = r.config.printer_kind;
   LoadMessages(r);
+  CheckRequiredMessages(r);
   ShowTitleScreen(r);
   r.pf.Present();  // the loaders ask for no key: show the title and their marks now
   LoadVerseAndDictionary(r, [&r] { r.pf.Present(); });

@@ -98,7 +98,8 @@ std::string HostPath(const std::string& dos_name, const std::string& root) {
 bool IsPlainFile(const std::string& host_path) {
   struct stat st;
   if (host_path.empty() || ::stat(host_path.c_str(), &st) != 0) return false;
-  return !S_ISDIR(st.st_mode);
+  // A directory, a device or a FIFO is no file to read: it may never end, or never start.
+  return S_ISREG(st.st_mode);
 }
 
 std::vector<std::string> DataSearchDirs(Platform& pf) {

@@ -15,7 +15,7 @@ class Platform;
 // The DOS root ("X:\", "\") is the platform's dos_root: "/" unless a test sets another.
 std::string HostPath(const std::string& dos_name, const std::string& root = "/");
 
-// True when the host path names an existing file that is not a directory.
+// True when the host path names an existing regular file (not a directory, device or FIFO).
 bool IsPlainFile(const std::string& host_path);
 
 // Finds a data file for reading: the name itself, then each PATH entry in order, then the

@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <string>
 
-#include "core/reader.h"
+#include "context/reader.h"
 #include "platform/scripted_platform.h"
+#include "scripture/scripture_state.h"
 #include "search/expression.h"
+#include "search/search_state.h"
 
 namespace quorin::fuzz {
 namespace {
@@ -31,10 +33,10 @@ std::string CheckExpression(const uint8_t* data, size_t size) {
   AddMessage(r, "MEXF", "EOXNMF??");
   uint8_t results = 0, text_choice = 0;
   if (size >= 2) results = data[0], text_choice = data[1], data += 2, size -= 2;
-  r.search.expression.assign(reinterpret_cast<const char*>(data), size);
+  r.search().expression.assign(reinterpret_cast<const char*>(data), size);
 
   const bool ok = ParseSearchExpression(r);
-  const SearchQuery& q = r.search.query;
+  const SearchQuery& q = r.search().query;
   if (!ok) {
     if (q.term_count != 0 || !q.formula.empty()) return "a refused expression left a query";
     return "";
@@ -52,11 +54,11 @@ std::string CheckExpression(const uint8_t* data, size_t size) {
                                        "Au commencement Dieu cr\x82"
                                        "a les cieux",
                                        "ET OU SAUF NI / ( ) [ ] \xf8 *"};
-  r.scripture.verse_text_buffer = kTexts[text_choice % 3];
-  r.search.mode = "RCL"[text_choice / 3 % 3];
+  r.scripture().verse_text_buffer = kTexts[text_choice % 3];
+  r.search().mode = "RCL"[text_choice / 3 % 3];
   for (int t = 1; t <= q.term_count; ++t) {
-    r.search.query.term_result[static_cast<size_t>(t - 1)] = MatchTerm(r, t);
-    if ((results >> (t % 8)) & 1) r.search.query.term_result[static_cast<size_t>(t - 1)] ^= true;
+    r.search().query.term_result[static_cast<size_t>(t - 1)] = MatchTerm(r, t);
+    if ((results >> (t % 8)) & 1) r.search().query.term_result[static_cast<size_t>(t - 1)] ^= true;
   }
   EvaluateFormula(r);
   return "";

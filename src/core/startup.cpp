@@ -29,8 +29,17 @@ namespace {
 
 // The end of a run, however it ended: the list's last lines, held ones too, go to its file
 // now rather than when the reader goes. Every other file closes with the handle that holds it.
+// Every way out of a run passes here: the list is written out, and QUORIN.TMP, when this
+// run made it, goes whatever ended the run (the normal end removes it already).
 void EndRun(Reader& r) {
   CloseListFile(r);
+  Dictionary& d = r.scripture().dictionary;
+  if (!d.created_temp_path.empty()) {
+    d.temp_file.reset();
+    std::remove(d.created_temp_path.c_str());
+    d.created_temp_path.clear();
+    r.pf.RemoveOnFatalSignal("");
+  }
 }
 
 void InitGlobals(Reader& r) {

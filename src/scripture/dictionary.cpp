@@ -2,8 +2,13 @@
 // QUORIN.TMP, and gives any word by its number.
 #include "scripture/dictionary.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "context/frame.h"
 #include "context/reader.h"
@@ -37,6 +42,27 @@ void SetLocation(Dictionary& d, uint16_t n, uint32_t location, bool in_memory) {
   throw ProgramExit{kExitDataFile};
 }
 
+// Creates QUORIN.TMP in the current directory for writing. A file left by an earlier run
+// goes first (a link is removed, never followed); the new one is created exclusively, so
+// nothing that stands at its name is written through. The terminal platform removes it if a
+// fatal signal ends the run.
+std::FILE* CreateTempWordFile(Reader& r) {
+  ::unlink(kTempWordFile);
+  const int fd = ::open(kTempWordFile, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return nullptr;
+  std::FILE* f = ::fdopen(fd, "wb");
+  if (f == nullptr) {
+    ::close(fd);
+    return nullptr;
+  }
+  std::error_code ec;
+  const std::filesystem::path made = std::filesystem::absolute(kTempWordFile, ec);
+  Dictionary& d = r.scripture().dictionary;
+  d.created_temp_path = ec ? std::string(kTempWordFile) : made.string();
+  r.pf.RemoveOnFatalSignal(d.created_temp_path);
+  return f;
+}
+
 }  // namespace
 
 void ReserveDictionaryTables(Reader& r) {
@@ -59,7 +85,7 @@ void LoadDictionary(Reader& r, bool spill) {
     r.page().WriteLn();
     EndProgram();
   }
-  FileHandle temp(spill ? std::fopen(kTempWordFile, "wb") : nullptr);  // closed at the end
+  FileHandle temp(spill ? CreateTempWordFile(r) : nullptr);  // closed at the end
   uint32_t temp_size = 0;
   d.word_count = 0;
   d.word_spans.clear();

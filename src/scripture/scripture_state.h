@@ -38,7 +38,9 @@ struct Dictionary {
   uint8_t* in_memory = nullptr;
   FileHandle temp_file;   // QUORIN.TMP, open for reading during the run
   std::string temp_path;  // its full host path
-  std::string result;     // the shared result of DictionaryWord
+  // QUORIN.TMP as this run created it (absolute), removed on every way out of the run.
+  std::string created_temp_path;
+  std::string result;  // the shared result of DictionaryWord
   // A word kept in memory that DictionaryWordText gave after result was last set: then
   // the last word given, which the diagnostic of a failed read names, is that one.
   uint16_t viewed_word = 0;

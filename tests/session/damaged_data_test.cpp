@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -71,6 +72,23 @@ TEST(DamagedData, EachStartEndsWithItsMessageAndANonZeroStatus) {
     EXPECT_NE(status, 0);
     EXPECT_NE(status, Session::kScriptEnded) << "the start waited for a key";
     EXPECT_NE(s.Screen().find(c.text), std::string::npos) << s.Screen();
+  }
+}
+
+// A link standing at the scratch file's name is never written through, and the file the
+// run made is gone at the end, however the run ended.
+TEST(DamagedData, TheScratchFileFollowsNoLinkAndGoesOnEveryWayOut) {
+  for (const char* keys : {"qo", "<Fail>x<Fail>", ""}) {
+    SCOPED_TRACE(keys);
+    Session s;
+    WriteFile("AUTRE", "someone else's\r\n");
+    std::filesystem::create_symlink("AUTRE", "QUORIN.TMP");
+    s.Run(keys);
+    EXPECT_EQ(ReadFile("AUTRE"), "someone else's\r\n");
+    EXPECT_FALSE(std::filesystem::is_symlink("QUORIN.TMP"));
+    if (std::string(keys) != "") {
+      EXPECT_FALSE(FileExists("QUORIN.TMP"));
+    }
   }
 }
 

@@ -34,7 +34,8 @@ TEST(FailureHandler, ReadingGoesOnOnceAndTheEndSkipsTheShutdown) {
   Session s;
   EXPECT_EQ(s.Run("<Right><Right><Fail>x<Right>qo"), 0);
   EXPECT_EQ(s.r.scripture().pos.v, 4);  // the verse that was current, then one Right
-  EXPECT_TRUE(FileExists("QUORIN.TMP"));
+  // No shutdown, yet the run's scratch file goes with it, as on every way out.
+  EXPECT_FALSE(FileExists("QUORIN.TMP"));
   EXPECT_EQ(s.Screen().find("Temps d'utilisation"), std::string::npos);
   EXPECT_EQ(s.Screen(), std::string(24, '\n'));
 }

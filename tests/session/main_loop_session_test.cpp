@@ -43,9 +43,18 @@ std::string StartScreen() {
 TEST(MainLoopSession, FirstVerseAtStartWithItsReferenceOnRed) {
   Session s;
   EXPECT_EQ(s.Run(""), Session::kScriptEnded);
-  EXPECT_EQ(s.Row(2), "GEN  1:  1  Verset un de GEN.");
-  EXPECT_EQ(s.Attrs(2, 1, 13), "4E4E4E4E4E4E4E4E4E4E0E0E0E");
-  EXPECT_EQ(s.Row(3), "");
+  // The menu bar on green, the reference on red, the text yellow on black; the cursor
+  // waits on the line after the verse.
+  EXPECT_EQ(test::Snapshot(s.pf.Page(), {.first = 1, .last = 3, .attrs = true, .cursor = true}),
+            R"(Aide Quitter Verset Liste Recherche       Options Imprimer Effacer ^v +- Page
+aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa
+GEN  1:  1  Verset un de GEN.
+bbbbbbbbbbccccccccccccccccccc
+
+
+attrs: a=2E b=4E c=0E
+cursor: 1,3
+)");
 }
 
 TEST(MainLoopSession, RightThreeTimesFromVerse10StacksTheVerses) {

@@ -36,6 +36,46 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ec);
 }
 
+std::string Snapshot(const TextPage& page, const SnapshotOptions& options) {
+  std::string out;
+  std::string letters;  // attribute of letter 'a' + i at i
+  for (int row = options.first; row <= options.last; ++row) {
+    out += RowText(page, row) + "\n";
+    if (!options.attrs) continue;
+    // As far as the text goes, and then as far as the attributes still change.
+    int end = 80;
+    while (end > 0 && page.At(end, row).ch == ' ' &&
+           page.At(end, row).attr == page.At(80, row).attr)
+      --end;
+    std::string attr_row;
+    for (int col = 1; col <= end; ++col) {
+      const char a = static_cast<char>(page.At(col, row).attr);
+      size_t i = letters.find(a);
+      if (i == std::string::npos) {
+        i = letters.size();
+        letters.push_back(a);
+      }
+      attr_row.push_back(static_cast<char>('a' + i));
+    }
+    out += attr_row + "\n";
+  }
+  if (options.attrs) {
+    out += "attrs:";
+    char hex[8];
+    for (size_t i = 0; i < letters.size(); ++i) {
+      std::snprintf(hex, sizeof hex, " %c=%02X", static_cast<char>('a' + i),
+                    static_cast<uint8_t>(letters[i]));
+      out += hex;
+    }
+    out += "\n";
+  }
+  if (options.cursor) {
+    out += "cursor: " + std::to_string(page.WindowLeft() + page.WhereX() - 1) + "," +
+           std::to_string(page.WindowTop() + page.WhereY() - 1) + "\n";
+  }
+  return out;
+}
+
 std::string RowText(const TextPage& page, int row) {
   std::string s = Cp437ToUtf8(page.RowText(row));
   while (!s.empty() && s.back() == ' ') s.pop_back();

@@ -31,6 +31,18 @@ class TempDir {
 std::string ScreenText(const TextPage& page);
 // One row as UTF-8, trailing blanks trimmed.
 std::string RowText(const TextPage& page, int row);
+// A screen as a test about a whole screen compares it, with a raw string: rows `first` to
+// `last` as text (UTF-8, trailing blanks trimmed), one a line. With attrs, each row is
+// followed by a row of attribute letters, one a cell as far as the row's attributes vary
+// (a letter for each attribute, in order of first appearance, the legend on a last line
+// "attrs: a=0E b=4E"); with cursor, a last line "cursor: column,row" (screen-relative).
+struct SnapshotOptions {
+  int first = 1, last = 25;
+  bool attrs = false;
+  bool cursor = false;
+};
+std::string Snapshot(const TextPage& page, const SnapshotOptions& options = {});
+
 // The attributes of one row, each cell as two hex digits separated by nothing.
 std::string RowAttrs(const TextPage& page, int row, int from_col, int to_col);
 

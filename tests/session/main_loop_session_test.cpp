@@ -60,12 +60,17 @@ cursor: 1,3
 TEST(MainLoopSession, RightThreeTimesFromVerse10StacksTheVerses) {
   Session s;
   s.Run("v10<Enter><Right><Right><Right>");
-  EXPECT_EQ(s.Row(2), "GEN  1:  1  Verset un de GEN.");
-  EXPECT_EQ(s.Row(3), "GEN  1: 10  Verset dix de GEN.");
-  EXPECT_EQ(s.Row(4), "GEN  1: 11  Verset onze de GEN.");
-  EXPECT_EQ(s.Row(5).substr(0, 32), "GEN  1: 12  Verset douze de GEN.");  // three lines
-  EXPECT_EQ(s.Row(8), "GEN  1: 13  Verset treize de GEN.");
-  EXPECT_EQ(s.Row(9), "");
+  // Verse 12 takes three lines.
+  EXPECT_EQ(test::Snapshot(s.pf.Page(), {.first = 2, .last = 9}),
+            R"(GEN  1:  1  Verset un de GEN.
+GEN  1: 10  Verset dix de GEN.
+GEN  1: 11  Verset onze de GEN.
+GEN  1: 12  Verset douze de GEN. Et la terre était informe et vide, dit-
+il ; Et la terre était informe et vide, dit-il ; Et la terre était informe
+et vide, dit-il ; Et la terre était informe et vide, dit-il ;
+GEN  1: 13  Verset treize de GEN.
+
+)");
   EXPECT_EQ(s.Row(24), "");  // the prompt is gone
   EXPECT_EQ(s.r.scripture().pos.v, 13);
   EXPECT_EQ(s.r.scripture().page_top_verse, 12);

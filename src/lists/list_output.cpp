@@ -1,14 +1,21 @@
 // List output: a reference list shown on the screen, printed or written to a text file,
 // as bare references seven to a line or with the text of every verse.
-#include <cstdio>
-#include <string>
+#include <sys/stat.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "context/config.h"
 #include "context/reader.h"
 #include "lists/list_file.h"
 #include "lists/list_state.h"
 #include "lists/reference_list.h"
+#include "notes/store/notes_state.h"
 #include "platform/host_files.h"
 #include "platform/keys.h"
+#include "platform/safe_file.h"
 #include "platform/text_file.h"
 #include "screen/areas.h"
 #include "screen/hotkeys.h"
@@ -153,9 +160,48 @@ class Listing {
 // Opens the list for reading from its first line, the append file closed first.
 bool OpenForReading(Reader& r, TextFileReader& in) {
   CloseListFile(r);
-  const bool ok = r.list().open && in.Open(r.list().path);
+  const bool ok = r.list().open && in.Open(r.list().path, &r.pf.file_faults);
   r.list().last_io_failed = !ok;
   return ok;
+}
+
+bool SameFile(const struct stat& a, const std::string& path) {
+  struct stat b;
+  return !path.empty() && ::stat(path.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+         a.st_ino == b.st_ino;
+}
+
+bool SameFile(const struct stat& a, const FileHandle& f) {
+  struct stat b;
+  return f != nullptr && ::fstat(::fileno(f), &b) == 0 && a.st_dev == b.st_dev &&
+         a.st_ino == b.st_ino;
+}
+
+// Whether `path` is the open list or one of the files the reader runs on: a listing never
+// goes over those.
+bool IsReadersOwnFile(Reader& r, const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return false;
+  const ReaderConfiguration& c = r.config;
+  for (const std::string& name :
+       {c.dictionary_file, c.verse_file, c.coded_text_file, c.screen_file, c.help_file,
+        c.message_file, std::string("QUORIN.CFG"), std::string("QUORIN.TMP")})
+    if (SameFile(st, ResolveDataFile(r.pf, name))) return true;
+  if (r.list().open && SameFile(st, r.list().path)) return true;
+  for (const NotesSlot& slot : r.notes().slots)
+    if (SameFile(st, slot.index_file) || SameFile(st, slot.text_file)) return true;
+  return false;
+}
+
+// An existing file is replaced only when the user says so.
+bool MayReplace(Reader& r, const std::string& name, const std::string& path) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0) return true;
+  const std::string yes_no = r.Msg("MNOT");
+  const uint8_t k = AskOnStatusLine(r.scr, r.Msg("M12") + name + r.Msg("M98"),
+                                    yes_no + static_cast<char>(kEsc), 300, true);
+  ClearStatus(r.scr, 0);
+  return k != kEsc && TranslateKey(k, yes_no, r.Msg("MNOF")) == 'O';
 }
 
 }  // namespace
@@ -189,6 +235,9 @@ void ShowList(Reader& r) {
   // The file listed to ("F"): the display writes to it through output_file, which is
   // cleared however the listing ends, before the handle closes the file.
   FileHandle output;
+  std::string output_path;
+  char* output_buffer = nullptr;
+  size_t output_size = 0;
   struct ClearOutput {
     Reader& r;
     ~ClearOutput() { r.scripture().output_file = nullptr; }
@@ -212,13 +261,23 @@ void ShowList(Reader& r) {
       ReopenListForAppend(r);
       return;
     }
-    output.reset(std::fopen(HostPath(name, r.pf.dos_root).c_str(), "wb"));
+    output_path = HostPath(name, r.pf.dos_root);
+    const bool refused = IsReadersOwnFile(r, output_path);
+    if (refused || !MayReplace(r, name, output_path)) {
+      if (refused) ShowStatusTimed(r.scr, r.Msg("M12") + name + r.Msg("M97"), 2000, true);
+      in.Close();
+      ReopenListForAppend(r);
+      return;
+    }
+    // The listing is made in memory and written out whole at the end, through a copy
+    // beside the file that replaces it only once complete: a failure leaves the file as
+    // it was.
+    output.reset(open_memstream(&output_buffer, &output_size));
     r.scripture().output_file = output;
     if (output == nullptr) {
       in.Close();
       ReopenListForAppend(r);
-      r.list().last_io_failed = true;
-      CheckListIO(r);
+      ShowStatusTimed(r.scr, r.Msg("M99"), 2000, true);
       return;
     }
   }
@@ -230,14 +289,26 @@ void ShowList(Reader& r) {
   const bool reopened = ReopenListForAppend(r);
   listing.EndLine();
   bool output_ok = true;
+  const bool list_read = !in.Failed();
   if (destination == 'F') {
     r.scripture().output_file = nullptr;
     output_ok = std::ferror(output) == 0;
     output_ok = output.reset() && output_ok;
+    // A list that could not be read whole gives no listing: the file stays as it was.
+    if (output_ok && list_read) {
+      ReplacementFile out;
+      output_ok = out.Create(output_path, &r.pf.file_faults) &&
+                  out.Write(std::string_view(output_buffer, output_size)) && out.Commit();
+    }
+    std::free(output_buffer);
+    output_buffer = nullptr;
   }
-  if (!reopened || !output_ok) {
+  if (!reopened || !list_read) {
     r.list().last_io_failed = true;
     CheckListIO(r);
+  } else if (!output_ok) {
+    // The output file failed, not the list: the notice says which.
+    ShowStatusTimed(r.scr, r.Msg("M99"), 2000, true);
   }
 }
 

@@ -1,6 +1,7 @@
 // Reference lists rewritten or written out while the file layer fails on purpose: every
 // byte of the user's file stays as it was and the right notice is shown.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -117,6 +118,76 @@ TEST(ListRewrite, ALinkStandingAtTheCopysNameIsNeverWrittenThrough) {
   EXPECT_EQ(ReadFile(s.dir / "AUTRE"), "someone else's\r\n");
   EXPECT_FALSE(std::filesystem::is_symlink(s.dir / "LISTE.IND"));
   EXPECT_NE(std::find(rows.begin(), rows.end(), kListError), rows.end());
+}
+
+// Listing to a file that exists asks first; "N" keeps it, "O" replaces it whole.
+TEST(ListOutput, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo) {
+  for (const char* answer : {"N", "<Esc>", "O"}) {
+    SCOPED_TRACE(answer);
+    Session s(test::ListMessages());
+    WriteFile(s.dir / "LISTE.IND", "GEN  2:  1\r\n");
+    WriteFile(s.dir / "SORTIE.TXT", "mine\r\n");
+    ::chmod((s.dir / "SORTIE.TXT").c_str(), 0600);
+    std::vector<std::string> asked;
+    s.pf.on_delay = [&](int) { asked.push_back(s.Row(24)); };
+    s.Run(std::string(kOpenList) + "ILRFSORTIE.TXT<Enter>" + answer);
+    EXPECT_NE(
+        std::find(asked.begin(), asked.end(), "Fichier SORTIE.TXT existe : le remplacer (O/N) ?"),
+        asked.end())
+        << ::testing::PrintToString(asked);
+    const bool yes = std::string(answer) == "O";
+    EXPECT_EQ(ReadFile(s.dir / "SORTIE.TXT"), yes ? "GEN  2:  1   \r\n" : "mine\r\n");
+    EXPECT_EQ(std::filesystem::status(s.dir / "SORTIE.TXT").permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  }
+}
+
+// The open list and the reader's own files are never listed over, whatever the answer.
+TEST(ListOutput, TheOpenListAndTheReadersFilesAreRefused) {
+  for (const char* target : {"LISTE.IND", "liste.ind", "QUORIN.VER", "QUORIN.MES"}) {
+    SCOPED_TRACE(target);
+    Session s(test::ListMessages());
+    WriteFile(s.dir / "LISTE.IND", "GEN  2:  1\r\n");
+    const std::string before = ReadFile(s.dir / "QUORIN.VER") + ReadFile(s.dir / "QUORIN.MES");
+    const std::vector<std::string> rows =
+        Notices(s, std::string(kOpenList) + "ILRF" + target + "<Enter>O");
+    EXPECT_EQ(ReadFile(s.dir / "LISTE.IND"), "GEN  2:  1\r\n");
+    EXPECT_EQ(ReadFile(s.dir / "QUORIN.VER") + ReadFile(s.dir / "QUORIN.MES"), before);
+    EXPECT_NE(std::find(rows.begin(), rows.end(),
+                        "Fichier " + std::string(target) + " : fichier du lecteur, refusé"),
+              rows.end())
+        << ::testing::PrintToString(rows);
+  }
+}
+
+// A read of the list, a write or a full disk failing midway through a listing to an existing
+// file: the file keeps every byte, and the notice names what failed.
+TEST(ListOutput, AFailureMidwayLeavesTheOutputFileAsItWas) {
+  const struct {
+    FileFault fault;
+    const char* notice;
+  } cases[] = {
+      {{"LISTE.IND", FileOp::kRead, 4096, EIO}, kListError},
+      {{"SORTIE.TXT", FileOp::kWrite, 20000, EIO}, "Erreur sur le fichier de sortie"},
+      {{"SORTIE.TXT", FileOp::kWrite, 20000, EFBIG}, "Erreur sur le fichier de sortie"},
+      {{"SORTIE.TXT", FileOp::kFlush, 0, EIO}, "Erreur sur le fichier de sortie"},
+  };
+  for (const auto& c : cases) {
+    Session s(test::ListMessages());
+    WriteFile(s.dir / "LISTE.IND", ManyLines(5000));
+    WriteFile(s.dir / "SORTIE.TXT", "mine\r\n");
+    std::vector<std::string> rows;
+    s.pf.on_delay = [&](int ms) {
+      if (ms == 2000) rows.push_back(s.Row(24));
+      if (s.pf.file_faults.empty() && s.Row(24).starts_with("Fichier LISTE.IND"))
+        s.pf.file_faults.Add(c.fault);
+    };
+    s.Run(std::string(kOpenList) + "ILRFSORTIE.TXT<Enter>O");
+    EXPECT_EQ(ReadFile(s.dir / "SORTIE.TXT"), "mine\r\n") << c.fault.name;
+    EXPECT_EQ(ReadFile(s.dir / "LISTE.IND"), ManyLines(5000));
+    EXPECT_NE(std::find(rows.begin(), rows.end(), c.notice), rows.end())
+        << ::testing::PrintToString(rows);
+  }
 }
 
 }  // namespace

@@ -220,7 +220,9 @@ TEST(ListSession, AnOutputFileThatCannotBeCreatedIsReported) {
   WriteFile(s.dir / "LISTE.IND", ListText({Ref("GEN", 2, 1)}));
   Notices notices(s);
   s.Run(std::string(kOpenList) + "ILRFabsent/sortie.txt<Enter><F2>");
-  EXPECT_TRUE(notices.Saw("Erreur sur le fichier liste"));
+  // The output file failed, not the list: the notice says so.
+  EXPECT_TRUE(notices.Saw("Erreur sur le fichier de sortie"));
+  EXPECT_FALSE(notices.Saw("Erreur sur le fichier liste"));
   // The list is intact and still takes lines.
   EXPECT_EQ(ReadFile(s.dir / "LISTE.IND"), ListText({Ref("GEN", 2, 1), Ref("GEN", 1, 1)}));
 }

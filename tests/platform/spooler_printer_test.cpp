@@ -11,6 +11,8 @@
 #include <sstream>
 #include <string>
 
+#include "support/test_support.h"
+
 namespace quorin {
 namespace {
 
@@ -19,17 +21,12 @@ namespace fs = std::filesystem;
 class SpoolerPrinterTest : public testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("quorin-lp-" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
     const char* path = std::getenv("PATH");
     old_path_ = path != nullptr ? path : "";
     ::setenv("PATH", (dir_.string() + ":" + old_path_).c_str(), 1);
     Spooler(0);
   }
-  void TearDown() override {
-    ::setenv("PATH", old_path_.c_str(), 1);
-    fs::remove_all(dir_);
-  }
+  void TearDown() override { ::setenv("PATH", old_path_.c_str(), 1); }
   // The stand-in lp: keeps its arguments and each job, then exits with `status`.
   void Spooler(int status) {
     std::ofstream lp(dir_ / "quorin-test-lp");
@@ -52,7 +49,8 @@ class SpoolerPrinterTest : public testing::Test {
     return ok;
   }
 
-  fs::path dir_;
+  test::TempDir temp_{test::TempDir::Enter::kNo};
+  fs::path dir_ = temp_.path();
   std::string old_path_;
 };
 

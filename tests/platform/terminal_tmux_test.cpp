@@ -12,6 +12,8 @@
 #include <string>
 #include <thread>
 
+#include "support/test_support.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -92,23 +94,17 @@ class TerminalTmux : public testing::Test {
  protected:
   void SetUp() override {
     if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
-    dir_ =
-        fs::temp_directory_path() / ("quorin-tmux-" + std::to_string(::getpid()) + "-" +
-                                     testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
     // The stand-in spooler keeps each job in a file.
     std::ofstream lp(dir_ / "lp");
     lp << "#!/bin/sh\ncat > \"$(dirname \"$0\")/job\"\n";
     lp.close();
     fs::permissions(dir_ / "lp", fs::perms::owner_all);
   }
-  void TearDown() override {
-    if (!dir_.empty()) fs::remove_all(dir_);
-  }
   std::string DemoCommand(const std::string& args) {
     return "PATH=" + dir_.string() + ":$PATH " + TERMINAL_DEMO + args + "; echo exit=$?";
   }
-  fs::path dir_;
+  quorin::test::TempDir temp_{quorin::test::TempDir::Enter::kNo};
+  fs::path dir_ = temp_.path();
 };
 
 TEST_F(TerminalTmux, KeysClicksShellPrinterAndResizeThenCleanEnd) {

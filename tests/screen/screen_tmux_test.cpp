@@ -11,6 +11,8 @@
 #include <string>
 #include <thread>
 
+#include "support/test_support.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -45,7 +47,6 @@ class ScreenTmux : public testing::Test {
  protected:
   void SetUp() override {
     if (std::system("tmux -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
-    dir_ = fs::temp_directory_path() / ("quorin-screen-tmux-" + std::to_string(::getpid()));
     fs::create_directories(dir_ / "sub");
     std::ofstream(dir_ / "sub" / "notes.not") << "x";
     std::ofstream(dir_ / "QUORIN.HLP") << "#A\r\npremi\x8are page\r\n";
@@ -58,7 +59,6 @@ class ScreenTmux : public testing::Test {
   }
   void TearDown() override {
     if (!tmux_.empty()) Run("kill-server");
-    if (!dir_.empty()) fs::remove_all(dir_);
   }
   int Run(const std::string& args) {
     return std::system((tmux_ + args + " >/dev/null 2>&1").c_str());
@@ -81,7 +81,8 @@ class ScreenTmux : public testing::Test {
     EXPECT_TRUE(WaitFor(report)) << report;
   }
 
-  fs::path dir_;
+  quorin::test::TempDir temp_{quorin::test::TempDir::Enter::kNo};
+  fs::path dir_ = temp_.path();
   std::string tmux_;
 };
 

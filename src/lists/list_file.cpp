@@ -202,14 +202,19 @@ void ChooseListFile(Reader& r) {
     }
     ShowStatus(r.scr, r.Msg("M12") + name + " ", true);
     const std::string path = AbsoluteHostPath(r, name);
-    const bool existing = IsPlainFile(path);
-    std::FILE* f = existing ? OpenForAppend(path) : nullptr;
-    if (f == nullptr) {
-      r.page().Write(r.Msg("M79"));
-      // A file that is there but refuses appending is never created afresh over itself.
-      if (!existing) f = OpenForAppend(path);
+    struct stat st;
+    const bool present = ::stat(path.c_str(), &st) == 0;
+    std::FILE* f = present && S_ISREG(st.st_mode) ? OpenForAppend(path) : nullptr;
+    if (f != nullptr) {
+      r.page().Write(" " + r.Msg("M54"));
+    } else if (present) {
+      // There, but no list it can append to (refused, or a directory, a device, a FIFO):
+      // said so, never opened (a FIFO would hang) nor made afresh over itself.
+      r.page().Write(r.Msg("M94"));
+    } else {
+      r.page().Write(r.Msg("M79") + " " + r.Msg("M54"));
+      f = OpenForAppend(path);
     }
-    r.page().Write(" " + r.Msg("M54"));
     ClearStatus(r.scr, 2000);
     list.last_io_failed = f == nullptr;
     if (f != nullptr) {

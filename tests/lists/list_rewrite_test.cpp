@@ -190,5 +190,23 @@ TEST(ListOutput, AFailureMidwayLeavesTheOutputFileAsItWas) {
   }
 }
 
+// A list name that stands for something else than a regular file is said to be unusable,
+// not "not found", and is neither opened (a FIFO would hang) nor created over.
+TEST(ListOutput, AListNameThatIsNoRegularFileIsReportedAsSuch) {
+  Session s(test::ListMessages());
+  ASSERT_EQ(::mkfifo((s.dir / "TUBE.IND").c_str(), 0600), 0);
+  std::filesystem::create_directory(s.dir / "REP.IND");
+  const std::vector<std::string> rows = Notices(s, "IOtube<Enter>IOrep<Enter>");
+  for (const char* name : {"TUBE.IND", "REP.IND"}) {
+    EXPECT_NE(
+        std::find(rows.begin(), rows.end(),
+                  "Fichier " + std::string(name) + " illisible ou protégé : liste non ouverte"),
+        rows.end())
+        << ::testing::PrintToString(rows);
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo(s.dir / "TUBE.IND"));
+  EXPECT_TRUE(std::filesystem::is_directory(s.dir / "REP.IND"));
+}
+
 }  // namespace
 }  // namespace quorin

@@ -29,6 +29,7 @@ inline std::vector<std::pair<std::string, std::string>> ListMessages() {
       {"M59", "Une touche : suite, Origine : début, Échap : arrêt"},
       {"M61", "Liste à détruire : "},
       {"M62", " : le détruire (O/N) ? "},
+      {"M94", "illisible ou protégé : liste non ouverte"},
       {"M97", " : fichier du lecteur, refusé"},
       {"M98", " existe : le remplacer (O/N) ? "},
       {"M99", "Erreur sur le fichier de sortie"},

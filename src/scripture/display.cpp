@@ -339,6 +339,146 @@ void RenderCodes(Reader& r, uint32_t start, uint32_t end, char mode) {
   render.Sync();
 }
 
+// The search text of the codes [start, end) straight from the coded text held in memory:
+// the same bytes and the same layout as Render<true>, without the read buffer's checks per
+// byte and with the layout in locals. A unit scan renders every verse through this.
+void RenderTextFromImage(Reader& r, uint32_t start, uint32_t end) {
+  ScriptureState& s = r.scripture();
+  const uint8_t* const image = s.coded.image.data();
+  const uint32_t size = static_cast<uint32_t>(s.coded.image.size());
+  Dictionary& d = s.dictionary;
+  const bool show_markers = s.show_markers;
+  PrepareWordText(r);
+
+  TextArea area;
+  char* const begin = area.data();
+  char* const limit = begin + kTextAreaBytes;
+  char* out = begin;
+  auto flush = [&] {
+    s.verse_text_buffer.append(begin, static_cast<size_t>(out - begin));
+    out = begin;
+  };
+
+  VerseLayout lay{};
+  uint32_t p = start;
+  char prev = lay.prev_class;
+  int column = lay.column, lines = 0;
+  bool cut_short = false;
+  std::string_view word;
+  while (p < end && p < size) {
+    const uint8_t x = ScrambleByte(image[p++]);
+    // Room for the most one token writes but a word: two spaces and a character.
+    if (limit - out < 3) flush();
+    if (x >= 152) {
+      const int len = WordCodeLength(x);
+      uint8_t b1 = 0, b2 = 0;
+      bool more = true;
+      if (len >= 2) {
+        more = p < size;
+        if (more) b1 = ScrambleByte(image[p]);
+        ++p;
+      }
+      if (len >= 3 && more) {
+        more = p < size;
+        if (more) b2 = ScrambleByte(image[p]);
+        ++p;
+      }
+      if (!more) {
+        cut_short = true;  // the file ended inside the code
+        break;
+      }
+      const uint32_t n = WordNumberOfCode(x, b1, b2);
+      const char* text = nullptr;
+      if (n > 0xFFFF) {
+        word = "?";
+      } else if (size_t length = 0; (text = DictionaryWordText(d, n, length))) {
+        word = std::string_view(text, length);
+      } else {
+        // Read from QUORIN.TMP, which may end the program: what is gathered is handed over.
+        flush();
+        lay.p = p;
+        s.layout = lay;
+        word = s.word_storage = DictionaryWord(r, static_cast<uint16_t>(n));
+      }
+      const bool degree = IsOneChar(word, kDegree);
+      const bool close_quote = IsOneChar(word, kCloseQuote);
+      const bool space = AfterWordLike(prev) && !close_quote && !degree;
+      if (space) {
+        *out++ = ' ';
+        ++column;
+      }
+      if (show_markers || !degree) {
+        if (text && word.size() <= static_cast<size_t>(limit - out)) {
+          std::memcpy(out, text, kWordCopyBytes);
+          out += word.size();
+        } else {
+          flush();
+          if (word.size() <= static_cast<size_t>(limit - out)) {
+            std::memcpy(out, word.data(), word.size());
+            out += word.size();
+          } else {
+            s.verse_text_buffer.append(word.data(), word.size());
+          }
+        }
+        column += static_cast<int>(word.size());
+        prev = degree || close_quote ? '.' : IsOneChar(word, kOpenQuote) ? '(' : 'M';
+      }  // a hidden "°" leaves no trace in the layout
+      continue;
+    }
+    bool space = false, character = true;
+    switch (kCodeKinds[x]) {
+      case CodeKind::kBreak:
+        if (prev != '(' && prev != 'S') *out++ = ' ';
+        ++lines;
+        column = 1;
+        prev = ' ';
+        continue;
+      case CodeKind::kClosing:
+        prev = '.';
+        break;
+      case CodeKind::kSeparating:
+        space = true;
+        prev = '.';
+        break;
+      case CodeKind::kOpening:
+        space = true;
+        prev = '(';
+        break;
+      case CodeKind::kLetter:
+        space = AfterWordLike(prev);
+        prev = 'L';
+        break;
+      case CodeKind::kQuote:
+        space = prev == '.';
+        prev = '(';
+        break;
+      case CodeKind::kOther:
+        prev = 'S';
+        break;
+    }
+    if (!show_markers && IsMarker(x)) character = false;
+    if (space) {
+      *out++ = ' ';
+      ++column;
+    }
+    if (character) {
+      *out++ = static_cast<char>(x);
+      ++column;
+    }
+  }
+  flush();
+  lay.p = p;
+  lay.prev_class = prev;
+  lay.column = column;
+  lay.line_count = lines;
+  lay.cut_short = cut_short;
+  lay.word = word;
+  s.layout = lay;
+  // The reader goes on after the last byte taken, as the buffered reads would.
+  s.coded.file_offset = std::min(p, size);
+  ResetCodedTextBuffer(r);
+}
+
 }  // namespace
 
 void RenderToken(Reader& r, uint8_t x, char mode) {
@@ -368,7 +508,9 @@ int ShowVerse(Reader& r, char mode) {
   uint32_t start = 0, end = 0;
   VerseCodeRange(r, s.pos.v, start, end, s.pos.c);
   SeekCodedText(r, start);
-  if (mode == 'T')
+  if (mode == 'T' && s.coded.image_loaded && s.coded.file)
+    RenderTextFromImage(r, start, end);
+  else if (mode == 'T')
     RenderCodes<true>(r, start, end, mode);
   else
     RenderCodes<false>(r, start, end, mode);

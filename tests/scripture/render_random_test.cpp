@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "context/reader.h"
 #include "platform/scripted_platform.h"
@@ -16,8 +18,9 @@
 namespace quorin {
 namespace {
 
-TEST(RenderRandomTest, ArbitraryCodesRenderInEveryModeWithinTheirLimits) {
-  test::TempDir dir;
+// 3,000 verses of random codes over 300 words of every length, the quotation marks and the
+// degree sign among them; the text ends inside a three-byte word code.
+void WriteRandomDataSet(const test::TempDir& dir) {
   std::mt19937 rng(20240611);
   test::DataSetFixture fx({"GEN", "EXO", "PS"});
   // 300 words of every length, the quotation marks and the degree sign among them.
@@ -31,7 +34,13 @@ TEST(RenderRandomTest, ArbitraryCodesRenderInEveryModeWithinTheirLimits) {
     if (v % 1000 == 500) fx.SetVerseZero(book, chapter);
     fx.AddRawVerse(book, chapter, std::move(codes));
   }
+  fx.AddRawVerse(3, 10, {'a', 255, 1});
   fx.Write(dir.path());
+}
+
+TEST(RenderRandomTest, ArbitraryCodesRenderInEveryModeWithinTheirLimits) {
+  test::TempDir dir;
+  WriteRandomDataSet(dir);
 
   ScriptedPlatform pf;
   Reader r(pf, test::PoolUsedBeforeDictionary() + 2000);  // half the words spill
@@ -71,6 +80,58 @@ TEST(RenderRandomTest, ArbitraryCodesRenderInEveryModeWithinTheirLimits) {
     ShowVerse(r, 'I');
   }
   std::fclose(out);
+}
+
+// A search reads the coded text from memory once it is loaded there: every verse's search
+// text, with and without the markers, is then what it was when read from the file, and so
+// is the verse's line count and the reading position it leaves.
+TEST(RenderRandomTest, TheSearchTextIsTheSameFromMemoryAsFromTheFile) {
+  test::TempDir dir;
+  WriteRandomDataSet(dir);
+  ScriptedPlatform pf;
+  Reader r(pf, test::PoolUsedBeforeDictionary() + 2000);  // half the words spill
+  test::LoadDataSet(r);
+  ASSERT_GT(test::ReadFile(dir / "QUORIN.TMP").size(), 0u);
+  ASSERT_FALSE(r.scripture().coded.image_loaded);
+
+  struct Rendered {
+    std::string text;
+    int lines;
+    uint8_t next_byte;
+    bool more;
+  };
+  auto render_all = [&r] {
+    std::vector<Rendered> out;
+    for (const bool markers : {false, true}) {
+      r.scripture().show_markers = markers;
+      for (int32_t v = 1; v <= r.scripture().verses.V; ++v) {
+        r.scripture().pos.v = v;
+        r.scripture().verse_text_buffer.clear();
+        const int lines = ShowVerse(r, 'T');
+        bool more = true;
+        const uint8_t next = NextCodeByte(r, more);
+        out.push_back({r.scripture().verse_text_buffer, lines, next, more});
+      }
+    }
+    return out;
+  };
+  const std::vector<Rendered> from_file = render_all();
+  LoadCodedTextImage(r);
+  ASSERT_TRUE(r.scripture().coded.image_loaded);
+  const std::vector<Rendered> from_memory = render_all();
+  ASSERT_EQ(from_memory.size(), from_file.size());
+  for (size_t i = 0; i < from_file.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(from_memory[i].text, from_file[i].text);
+    EXPECT_EQ(from_memory[i].lines, from_file[i].lines);
+    EXPECT_EQ(from_memory[i].more, from_file[i].more);
+    if (from_file[i].more) {
+      EXPECT_EQ(from_memory[i].next_byte, from_file[i].next_byte);
+    }
+  }
+  // The last verse stops inside its word's code, as the file ends there.
+  const std::string& last = from_file.back().text;
+  EXPECT_EQ(last.substr(last.size() - 3), "  a");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "context/reader.h"
 #include "lists/list_state.h"
 #include "platform/cp437.h"
+#include "platform/file_handle.h"
 #include "platform/headless_platform.h"
 #include "platform/text_file.h"
 #include "scripture/coded_text.h"
@@ -206,15 +208,15 @@ class Command {
   std::string VerseText() {
     char* buffer = nullptr;
     size_t size = 0;
-    std::FILE* mem = ::open_memstream(&buffer, &size);
+    FileHandle mem(::open_memstream(&buffer, &size));
     if (!mem) throw CommandError{"mémoire épuisée"};
     std::FILE* const saved = r_.scripture().output_file;
-    r_.scripture().output_file = mem;
+    r_.scripture().output_file = mem.get();
     ShowVerse(r_, 'F');
     r_.scripture().output_file = saved;
-    std::fclose(mem);
+    mem.reset();  // the buffer holds the text once the stream is closed
+    const std::unique_ptr<char, decltype(&std::free)> owned(buffer, &std::free);
     std::string bytes(buffer, size);
-    std::free(buffer);
     std::string lf;
     for (size_t i = 0; i < bytes.size(); ++i)
       if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')) lf += bytes[i];

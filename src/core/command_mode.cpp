@@ -289,6 +289,9 @@ class Command {
       found.push_back({r.scripture().pos, r.scripture().current_reference});
     };
     pf_.notices.clear();
+    // The code scan passes over the text once; a unit scan or the verses' text reads it
+    // a verse at a time, which the image keeps free of system calls.
+    r_.scripture().coded.read_once = !o_.unit && !o_.text;
     RunSearch(r_, o_.unit ? 'L' : 'R');
     list.sink = nullptr;
     list.open = false;

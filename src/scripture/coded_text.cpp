@@ -87,7 +87,7 @@ void OpenCodedText(Reader& r) {
 
 void LoadCodedTextImage(Reader& r) {
   CodedTextReader& t = r.scripture().coded;
-  if (!t.file || t.image_loaded || t.size == 0 || t.size > kMaxImageBytes) return;
+  if (!t.file || t.read_once || t.image_loaded || t.size == 0 || t.size > kMaxImageBytes) return;
   std::vector<uint8_t> image(t.size);
   if (std::fseek(t.file, 0, SEEK_SET) == 0 &&
       std::fread(image.data(), 1, image.size(), t.file) == image.size()) {

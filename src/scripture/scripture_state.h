@@ -78,6 +78,9 @@ struct CodedTextReader {
   // fails), the buffer is filled from the file.
   std::vector<uint8_t> image;
   bool image_loaded = false;
+  // A process that makes one pass over the text and then ends reads it straight from the
+  // file: the image would be filled once and read once, each page touched twice.
+  bool read_once = false;
 };
 
 inline constexpr int kMaxBooks = 70;

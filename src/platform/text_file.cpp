@@ -5,6 +5,19 @@
 #include <string_view>
 
 namespace quorin {
+namespace {
+
+// Where the first line end or mark lies in the run, or its size. The three bytes all lie
+// below 27, so one comparison passes over almost every character.
+size_t LineEnd(std::string_view run) {
+  for (size_t i = 0; i < run.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(run[i]);
+    if (c <= 26 && (c == '\r' || c == '\n' || c == 26)) return i;
+  }
+  return run.size();
+}
+
+}  // namespace
 
 bool TextFileReader::Open(const std::string& host_path, const FileFaults* faults) {
   status_ = in_.Open(host_path, faults);
@@ -14,11 +27,8 @@ bool TextFileReader::Open(const std::string& host_path, const FileFaults* faults
 
 bool TextFileReader::Eof() {
   if (!in_.is_open() || ended_) return true;
-  const int c = in_.Get();
-  if (c < 0 || c == 26)
-    ended_ = true;
-  else
-    in_.Unget();
+  const std::string_view run = in_.Buffered();  // empty at the end or on a read error
+  if (run.empty() || run[0] == 26) ended_ = true;
   return ended_;
 }
 
@@ -35,8 +45,7 @@ bool TextFileReader::ReadLine(std::string& line, size_t max) {
       ended_ = true;
       return false;
     }
-    size_t n = 0;
-    while (n < run.size() && run[n] != '\r' && run[n] != '\n' && run[n] != 26) ++n;
+    const size_t n = LineEnd(run);
     if (line.size() < max) line.append(run.data(), std::min(n, max - line.size()));
     if (n == run.size()) {
       in_.Consume(n);

@@ -57,7 +57,9 @@ void PrintUsage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::setlocale(LC_ALL, "");
+  // Only the character type follows the user's locale: nothing here formats numbers, dates
+  // or sorted text through it, and taking every category costs a dozen file opens at start.
+  std::setlocale(LC_CTYPE, "");
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (quorin::IsCommandMode(args)) {
     std::signal(SIGXFSZ, SIG_IGN);

@@ -49,6 +49,7 @@ void SetLocation(Dictionary& d, uint16_t n, uint32_t location, bool in_memory) {
 std::FILE* CreateTempWordFile(Reader& r) {
   ::unlink(kTempWordFile);
   const int fd = ::open(kTempWordFile, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  r.scripture().dictionary.temp_create_failed = fd < 0;
   if (fd < 0) return nullptr;
   std::FILE* f = ::fdopen(fd, "wb");
   if (f == nullptr) {

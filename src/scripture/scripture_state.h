@@ -40,7 +40,8 @@ struct Dictionary {
   std::string temp_path;  // its full host path
   // QUORIN.TMP as this run created it (absolute), removed on every way out of the run.
   std::string created_temp_path;
-  std::string result;  // the shared result of DictionaryWord
+  bool temp_create_failed = false;  // QUORIN.TMP could not be made where the run started
+  std::string result;               // the shared result of DictionaryWord
   // A word kept in memory that DictionaryWordText gave after result was last set: then
   // the last word given, which the diagnostic of a failed read names, is that one.
   uint16_t viewed_word = 0;

@@ -24,7 +24,9 @@ void OpenTempWordFile(Reader& r) {
   if (!path.empty()) d.temp_file.reset(std::fopen(path.c_str(), "rb"));
   if (!d.temp_file) {
     Beep(r.pf);
-    r.page().Write(r.Msg("M12") + "QUORIN.TMP" + r.Msg("M13"));
+    // A file this run could not create is not "not found": say what stops the start.
+    r.page().Write(d.temp_create_failed ? r.Msg("M93")
+                                        : r.Msg("M12") + "QUORIN.TMP" + r.Msg("M13"));
     r.page().WriteLn();
     EndProgram();
   }

@@ -63,6 +63,8 @@ TEST(DamagedData, EachStartEndsWithItsMessageAndANonZeroStatus) {
          WriteFile("QUORIN.CFG", ConfigWith("DIC", "REP"));
        },
        "Fichier REP introuvable"},
+      {"scratch file that cannot be created (a directory at its name)",
+       [](Session&) { ::mkdir("QUORIN.TMP", 0700); }, "Impossible de créer QUORIN.TMP"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -72,6 +72,13 @@ void LoadMessages(Reader& r) {
   }
 }
 
+void EndOnDataFile(Reader& r, const std::string& name, bool unreadable) {
+  PrepareFatalMessage(r);
+  r.page().Write(r.Msg("M12") + name + r.Msg(unreadable ? "M13B" : "M13"));
+  r.page().WriteLn();
+  EndProgram();
+}
+
 void CheckRequiredMessages(Reader& r) {
   const auto& entries = r.scr.messages.entries;
   std::string missing;

@@ -27,6 +27,9 @@ std::string HexText(uint32_t value, int bytes);
 
 // Whole screen, cleared, the saved attribute back, a beep: how fatal start errors begin.
 void PrepareFatalMessage(Reader& r);
+// Ends the start on a data file that cannot be used: "M12", the name, then "M13" (not
+// found, or refused) or "M13B" when it is there but its reading fails.
+[[noreturn]] void EndOnDataFile(Reader& r, const std::string& name, bool unreadable);
 // Ends the program after a fatal error, with the status that tells which (ExitStatus).
 [[noreturn]] void EndProgram(int status = kExitDataFile);
 

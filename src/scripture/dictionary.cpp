@@ -80,12 +80,8 @@ void ReserveDictionaryTables(Reader& r) {
 void LoadDictionary(Reader& r, bool spill) {
   Dictionary& d = r.scripture().dictionary;
   TextFileReader file;
-  if (!file.Open(ResolveDataFile(r.pf, r.config.dictionary_file))) {
-    PrepareFatalMessage(r);
-    r.page().Write(r.Msg("M12") + r.config.dictionary_file + r.Msg("M13"));
-    r.page().WriteLn();
-    EndProgram();
-  }
+  if (!file.Open(ResolveDataFile(r.pf, r.config.dictionary_file), &r.pf.file_faults))
+    EndOnDataFile(r, r.config.dictionary_file, file.open_status() == OpenStatus::kUnreadable);
   FileHandle temp(spill ? CreateTempWordFile(r) : nullptr);  // closed at the end
   uint32_t temp_size = 0;
   d.word_count = 0;
@@ -122,6 +118,8 @@ void LoadDictionary(Reader& r, bool spill) {
       r.pf.Present();
     }
   }
+  // A dictionary cut short by a read error would turn later words into "?" everywhere.
+  if (file.Failed()) EndOnDataFile(r, r.config.dictionary_file, true);
 }
 
 const std::string& DictionaryWord(Reader& r, uint16_t n) {

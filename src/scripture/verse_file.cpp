@@ -23,11 +23,9 @@ int32_t Int32At(const uint8_t* p) {
                               static_cast<uint32_t>(p[3]) << 24);
 }
 
-[[noreturn]] void RefuseVerseFile(Reader& r) {
-  PrepareFatalMessage(r);
-  r.page().Write(r.Msg("M12") + r.config.verse_file + r.Msg("M13"));
-  r.page().WriteLn();
-  EndProgram();
+// A file that is there but cannot be read is told apart from one refused for its content.
+[[noreturn]] void RefuseVerseFile(Reader& r, bool unreadable = false) {
+  EndOnDataFile(r, r.config.verse_file, unreadable);
 }
 
 [[noreturn]] void HeapExhausted(Reader& r) {
@@ -76,7 +74,7 @@ void LoadVerseFile(Reader& r) {
   d.verse_table = nullptr;
   const std::string path = ResolveDataFile(r.pf, r.config.verse_file);
   FileHandle f(path.empty() ? nullptr : std::fopen(path.c_str(), "rb"));  // closed on every way out
-  if (!f) RefuseVerseFile(r);
+  if (!f) RefuseVerseFile(r, !path.empty());
 
   int64_t file_size = -1;
   if (std::fseek(f, 0, SEEK_END) == 0) file_size = std::ftell(f);
@@ -111,7 +109,7 @@ void LoadVerseFile(Reader& r) {
   }
   if (!ok || !VerseFileProblem(d, file_size).empty()) {
     d = VerseData{};
-    RefuseVerseFile(r);
+    RefuseVerseFile(r, std::ferror(f) != 0);
   }
   if (d.V <= 0) {
     d.V = 0;
@@ -132,9 +130,9 @@ void LoadVerseFile(Reader& r) {
       next_word = 0;
       page.Write("*");
       r.pf.Present();
-      if (chunk_words == 0) {  // the file shrank under us
+      if (chunk_words == 0) {  // the file shrank under us, or its reading failed
         d = VerseData{};
-        RefuseVerseFile(r);
+        RefuseVerseFile(r, std::ferror(f) != 0);
       }
     }
     element[0] = chunk[2 * next_word];

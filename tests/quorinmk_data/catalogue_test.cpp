@@ -181,6 +181,7 @@ const Required kRequiredCodes[] = {
     {"M91", "disk full while building a notes index"},
     {"M92", "after a notes file that cannot be used"},
     {"M93", "QUORIN.TMP cannot be created in the working directory"},
+    {"M13B", "a data file that is there but cannot be read"},
     {"M95", "notes rebuild stopped by a read or write error"},
     {"M96", "reference expansion stopped by a read or write error"},
     {"M94", "a list name that is there but cannot be appended to"},

@@ -63,6 +63,11 @@ TEST(DamagedData, EachStartEndsWithItsMessageAndANonZeroStatus) {
          WriteFile("QUORIN.CFG", ConfigWith("DIC", "REP"));
        },
        "Fichier REP introuvable"},
+      {"dictionary read failing midway",
+       [](Session& s) {
+         s.pf.file_faults.Add({"QUORIN.DIC", FileOp::kRead, 200, EIO});
+       },
+       "Fichier QUORIN.DIC illisible"},
       {"scratch file that cannot be created (a directory at its name)",
        [](Session&) { ::mkdir("QUORIN.TMP", 0700); }, "Impossible de créer QUORIN.TMP"},
   };

@@ -163,6 +163,7 @@ std::vector<std::pair<std::string, std::string>> BasicMessages() {
       {"M9", "Référence inconnue"},
       {"M12", "Fichier "},
       {"M13", " introuvable"},
+      {"M13B", " illisible"},
       {"M93", "Impossible de créer QUORIN.TMP dans le répertoire courant (protégé ou plein ?)"},
       {"M17", "Version "},
       {"M45", "Quitter (O/N) ou commande shell (M) ? "},

@@ -2,6 +2,7 @@
 // start, refusing a file whose counts or tables would lead the reader astray.
 #include "scripture/verse_file.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -113,6 +114,25 @@ void LoadVerseFile(Reader& r) {
   }
   if (d.V <= 0) {
     d.V = 0;
+    return;
+  }
+
+  const size_t table_bytes = 2 * static_cast<size_t>(d.V);
+  if (r.pool.FreeBytes() > table_bytes) {
+    // The whole table fits: one block, read straight into it a chunk at a time (the same
+    // reads, the same progress marks, as one verse at a time would make).
+    uint8_t* table = r.pool.AllocBlock(table_bytes);
+    for (size_t done = 0; done < table_bytes;) {
+      const size_t got = std::fread(table + done, 1, std::min(kChunkBytes, table_bytes - done), f);
+      page.Write("*");
+      r.pf.Present();
+      if (got / 2 == 0) {  // the file shrank under us
+        d = VerseData{};
+        RefuseVerseFile(r);
+      }
+      done += got / 2 * 2;
+    }
+    d.verse_table = table;
     return;
   }
 

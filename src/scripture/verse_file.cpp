@@ -126,9 +126,9 @@ void LoadVerseFile(Reader& r) {
       const size_t got = std::fread(table + done, 1, std::min(kChunkBytes, table_bytes - done), f);
       page.Write("*");
       r.pf.Present();
-      if (got / 2 == 0) {  // the file shrank under us
+      if (got / 2 == 0) {  // the file shrank under us, or its reading failed
         d = VerseData{};
-        RefuseVerseFile(r);
+        RefuseVerseFile(r, std::ferror(f) != 0);
       }
       done += got / 2 * 2;
     }

@@ -5,15 +5,18 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "context/reader.h"
 #include "lists/list_file.h"
 #include "lists/list_state.h"
 #include "lists/reference_list.h"
+#include "platform/file_faults.h"
 #include "platform/host_files.h"
 #include "platform/keys.h"
 #include "platform/safe_file.h"
@@ -125,6 +128,25 @@ namespace {
 // Appends the held lines in one write, the file's size taken first. When the write fails
 // the file is cut back to the last complete line that reached it: a line cut short by a
 // full disk would run into the next one.
+// Appends bytes to the list through the failures a test asks of the file layer (none on a
+// real run); false when not all of them were written. `done`: the list's size before.
+bool AppendToList(Reader& r, std::FILE* f, std::string_view bytes, uint64_t done) {
+  const FileFaults& faults = r.pf.file_faults;
+  int error = 0;
+  size_t allowed = bytes.size();
+  if (!faults.empty()) {
+    const std::string name = FileNameOf(r.list().path);
+    allowed = faults.Allowed(name, FileOp::kWrite, done, bytes.size(), &error);
+    if (allowed < bytes.size() && error == 0)
+      faults.Allowed(name, FileOp::kWrite, done + allowed, 1, &error);
+  }
+  if (std::fwrite(bytes.data(), 1, allowed, f) != allowed) return false;
+  if (allowed == bytes.size()) return true;
+  std::fflush(f);
+  errno = error;
+  return false;
+}
+
 bool WriteHeld(Reader& r) {
   std::string& held = r.list().held;
   if (held.empty()) return true;
@@ -134,7 +156,7 @@ bool WriteHeld(Reader& r) {
     const int fd = ::fileno(f);
     struct stat before;
     const bool sized = ::fstat(fd, &before) == 0;
-    ok = std::fwrite(held.data(), 1, held.size(), f) == held.size();
+    ok = AppendToList(r, f, held, sized ? static_cast<uint64_t>(before.st_size) : 0);
     if (!ok) {
       struct stat after;
       size_t keep = 0;
@@ -258,7 +280,7 @@ void AddCurrentReference(Reader& r) {
     struct stat st;
     const bool sized = ::fstat(::fileno(f), &st) == 0;
     const std::string line = ref + "\r\n";
-    const bool ok = std::fwrite(line.data(), 1, line.size(), f) == line.size();
+    const bool ok = AppendToList(r, f, line, sized ? static_cast<uint64_t>(st.st_size) : 0);
     if (!ok) {
       // A line cut short by a full disk would run into the next one: take it back.
       if (sized && ::ftruncate(::fileno(f), st.st_size) == 0) std::fseek(f, 0, SEEK_END);

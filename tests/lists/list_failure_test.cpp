@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -119,6 +120,21 @@ std::string DiskFullInTheMiddleOfAnAddedLine() {
   return Expect(errors == 1, "list errors shown: " + std::to_string(errors)) +
          Expect(ReadFile(s.dir / "LISTE.IND") == before,
                 "half a line was left: " + ReadFile(s.dir / "LISTE.IND"));
+}
+
+// F2 refused in the middle of its line by the file layer (an I/O error, a full disk, a
+// file-size limit): the list keeps exactly the bytes it had and the list error shows. For
+// the list's append handle the fault's byte mark is the list's size.
+TEST(ListFailure, F2RefusedInTheMiddleOfItsLineLeavesTheListAsItWas) {
+  for (const int error : {EIO, ENOSPC, EFBIG}) {
+    SCOPED_TRACE(error);
+    Session s(test::ListMessages());
+    const std::string before = ListText(SomeReferences(3));
+    WriteFile(s.dir / "LISTE.IND", before);
+    s.pf.file_faults.Add({"liste.ind", FileOp::kWrite, before.size() + 4, error});
+    EXPECT_EQ(CountListErrors(s, "IOliste<Enter><F2>Vgen 2 1<Enter><F2>"), 2);
+    EXPECT_EQ(ReadFile(s.dir / "LISTE.IND"), before);
+  }
 }
 
 TEST(ListFailureDeathTest, ARemoveCopyThatCannotBeCreatedLosesNothing) {

@@ -10,13 +10,7 @@ quorinmk=$(realpath "$2")
 source "$(dirname "$0")/tmux_lib.sh"
 
 # A data set built beforehand saves the minute that a sanitized builder takes over it.
-if [ -n "${QUORIN_TEST_DATA:-}" ] && [ -f "$QUORIN_TEST_DATA/QUORIN.COD" ]; then
-  cp -r "$QUORIN_TEST_DATA"/. "$work"
-elif ! "$quorinmk" --module KJV -o "$work" >"$work.log" 2>&1; then
-  if grep -qi "module" "$work.log"; then echo "no SWORD module: skipped"; rm -f "$work.log"; exit 77; fi
-  cat "$work.log"; rm -f "$work.log"; exit 1
-fi
-rm -f "$work.log"
+use_kjv_data_set
 
 session=read
 

@@ -22,3 +22,15 @@ wait_for() {
   done
   fail "never showed: $1"
 }
+
+# Puts the King James data set in $work: the one QUORIN_TEST_DATA names, else one built by
+# $quorinmk; ends the script as skipped (77) when the module is not installed.
+use_kjv_data_set() {
+  if [ -n "${QUORIN_TEST_DATA:-}" ] && [ -f "$QUORIN_TEST_DATA/QUORIN.COD" ]; then
+    cp -r "$QUORIN_TEST_DATA"/. "$work"
+  elif ! "$quorinmk" --module KJV -o "$work" >"$work.log" 2>&1; then
+    if grep -qi "module" "$work.log"; then echo "no SWORD module: skipped"; rm -f "$work.log"; exit 77; fi
+    cat "$work.log"; rm -f "$work.log"; exit 1
+  fi
+  rm -f "$work.log"
+}

@@ -21,6 +21,9 @@
 namespace quorin {
 namespace {
 
+using test::BecomeUnprivileged;
+using test::Expect;
+using test::Finish;
 using test::ListText;
 using test::ReadFile;
 using test::Session;
@@ -47,28 +50,6 @@ int CountListErrors(Session& s, const std::string& keys) {
   };
   s.Run(keys);
   return n;
-}
-
-// Runs the case in this child and ends it: status 0 when it found nothing wrong, else the
-// findings on the standard error.
-[[noreturn]] void Finish(const std::string& findings) {
-  std::fputs(findings.c_str(), stderr);
-  std::_Exit(findings.empty() ? 0 : 1);
-}
-
-std::string Expect(bool ok, const std::string& what) {
-  return ok ? "" : what + "\n";
-}
-
-// Root may write anywhere: the case then runs as nobody, over files it owns.
-bool BecomeUnprivileged(const std::string& dir) {
-  if (::geteuid() != 0) return true;
-  constexpr uid_t kNobody = 65534;
-  std::error_code ec;
-  if (::chown(dir.c_str(), kNobody, kNobody) != 0) return false;
-  for (const auto& e : std::filesystem::recursive_directory_iterator(dir, ec))
-    if (::lchown(e.path().c_str(), kNobody, kNobody) != 0) return false;
-  return ::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
 }
 
 std::string ReadOnlyListDirectory() {

@@ -20,6 +20,7 @@ namespace quorin {
 namespace {
 
 using test::ListText;
+using test::Notices;
 using test::ReadFile;
 using test::Session;
 using test::WriteFile;
@@ -44,19 +45,6 @@ std::string Joined(const std::vector<std::string>& refs, size_t from, size_t to,
   for (size_t i = from; i < to; ++i) out += refs[i] + sep;
   return out;
 }
-
-// The status rows shown during each wait of the given length (the notices of 2 seconds).
-struct Notices {
-  explicit Notices(Session& s, int ms = 2000) {
-    s.pf.on_delay = [this, &s, ms](int d) {
-      if (d == ms) rows.push_back(s.Row(24));
-    };
-  }
-  bool Saw(const std::string& row) const {
-    return std::find(rows.begin(), rows.end(), row) != rows.end();
-  }
-  std::vector<std::string> rows;
-};
 
 // Opens LISTE.IND through the list menu.
 constexpr const char* kOpenList = "IOliste<Enter>";

@@ -22,7 +22,11 @@
 namespace quorin {
 namespace {
 
+using test::BecomeUnprivileged;
+using test::Expect;
 using test::FileExists;
+using test::Finish;
+using test::Notices;
 using test::ReadFile;
 using test::Session;
 using test::WriteFile;
@@ -58,21 +62,6 @@ std::vector<std::pair<std::string, std::string>> NotesMessages() {
       {"M95", kFailed},
   };
 }
-
-// The status rows shown during waits of 2 seconds and at every key read.
-struct Notices {
-  explicit Notices(Session& s) {
-    s.pf.on_delay = [this, &s](int ms) {
-      if (ms == 2000) rows.push_back(s.Row(24));
-    };
-  }
-  bool Saw(const std::string& row) const {
-    for (const std::string& r : rows)
-      if (r == row) return true;
-    return false;
-  }
-  std::vector<std::string> rows;
-};
 
 // The notes menu, reached through the diagnostic commands whether slot 1 is open or not,
 // and its rebuild and choose commands.
@@ -397,25 +386,6 @@ TEST(NotesRebuild, RandomSourcesGiveNotesThatReadBackAndRebuildTheSame) {
 }
 
 // Failures, each in a child process that may lower its file-size limit or drop root.
-
-[[noreturn]] void Finish(const std::string& findings) {
-  std::fputs(findings.c_str(), stderr);
-  std::_Exit(findings.empty() ? 0 : 1);
-}
-
-std::string Expect(bool ok, const std::string& what) {
-  return ok ? "" : what + "\n";
-}
-
-bool BecomeUnprivileged(const std::string& dir) {
-  if (::geteuid() != 0) return true;
-  constexpr uid_t kNobody = 65534;
-  std::error_code ec;
-  if (::chown(dir.c_str(), kNobody, kNobody) != 0) return false;
-  for (const auto& e : std::filesystem::recursive_directory_iterator(dir, ec))
-    if (::lchown(e.path().c_str(), kNobody, kNobody) != 0) return false;
-  return ::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
-}
 
 const std::string kOldText =
     Header("GEN  1:  7") + "une note\r\n" + Header("GEN  1:  7") + "plus tard\r\n";

@@ -20,7 +20,10 @@
 namespace quorin {
 namespace {
 
+using test::BecomeUnprivileged;
 using test::FileExists;
+using test::Finish;
+using test::Notices;
 using test::ReadFile;
 using test::Session;
 using test::WriteFile;
@@ -44,20 +47,6 @@ std::vector<std::pair<std::string, std::string>> ExpansionMessages() {
       {"MMNF", "ELTPCR"},
   };
 }
-
-struct Notices {
-  explicit Notices(Session& s) {
-    s.pf.on_delay = [this, &s](int ms) {
-      if (ms == 2000) rows.push_back(s.Row(24));
-    };
-  }
-  bool Saw(const std::string& row) const {
-    for (const std::string& r : rows)
-      if (r == row) return true;
-    return false;
-  }
-  std::vector<std::string> rows;
-};
 
 // "$R", the name, and Enter at both delimiter questions (the defaults "($V" and ")").
 std::string Expand(const std::string& name) {
@@ -173,21 +162,6 @@ TEST(ReferenceExpansion, FrenchReferencesInTheFrenchText) {
 }
 
 // Failures, each in a child process that may lower its file-size limit or drop root.
-
-[[noreturn]] void Finish(const std::string& findings) {
-  std::fputs(findings.c_str(), stderr);
-  std::_Exit(findings.empty() ? 0 : 1);
-}
-
-bool BecomeUnprivileged(const std::string& dir) {
-  if (::geteuid() != 0) return true;
-  constexpr uid_t kNobody = 65534;
-  std::error_code ec;
-  if (::chown(dir.c_str(), kNobody, kNobody) != 0) return false;
-  for (const auto& e : std::filesystem::recursive_directory_iterator(dir, ec))
-    if (::lchown(e.path().c_str(), kNobody, kNobody) != 0) return false;
-  return ::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
-}
 
 // The text lies in a directory of its own, which the read-only case makes read-only.
 std::string ExpansionFails(void (*fault)(Session&)) {

@@ -109,6 +109,21 @@ class Session {
   Reader r;
 };
 
+// The status rows shown during each wait of the given length (the notices of 2 seconds).
+struct Notices {
+  explicit Notices(Session& s, int ms = 2000) {
+    s.pf.on_delay = [this, &s, ms](int d) {
+      if (d == ms) rows.push_back(s.Row(24));
+    };
+  }
+  bool Saw(const std::string& row) const {
+    for (const std::string& r : rows)
+      if (r == row) return true;
+    return false;
+  }
+  std::vector<std::string> rows;
+};
+
 // Messages as BasicMessages() gives them, with the entries of `replace` swapped in by
 // code and the others of `replace` appended.
 std::vector<std::pair<std::string, std::string>> MessagesWith(

@@ -1,6 +1,7 @@
 // Test support: temporary directories, snapshots and hand-written data files.
 #include "test_support.h"
 
+#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <system_error>
 
 #include "platform/cp437.h"
 #include "platform/scramble.h"
@@ -142,6 +144,25 @@ void WriteMessageFile(const std::string& path,
     lines.push_back(code + " = '" + quoted + "';");
   }
   WriteMessageLines(path, lines);
+}
+
+void Finish(const std::string& findings) {
+  std::fputs(findings.c_str(), stderr);
+  std::_Exit(findings.empty() ? 0 : 1);
+}
+
+std::string Expect(bool ok, const std::string& what) {
+  return ok ? "" : what + "\n";
+}
+
+bool BecomeUnprivileged(const std::string& dir) {
+  if (::geteuid() != 0) return true;
+  constexpr uid_t kNobody = 65534;
+  std::error_code ec;
+  if (::chown(dir.c_str(), kNobody, kNobody) != 0) return false;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir, ec))
+    if (::lchown(e.path().c_str(), kNobody, kNobody) != 0) return false;
+  return ::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
 }
 
 std::string FrenchCorpusPath() {

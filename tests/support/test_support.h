@@ -57,6 +57,15 @@ void WriteMessageFile(const std::string& path,
 // Raw message-file lines (UTF-8), scrambled as above.
 void WriteMessageLines(const std::string& path, const std::vector<std::string>& lines);
 
+// Failure cases that run in a child process (which may lower its own file-size limit or
+// drop root): Finish ends the child with status 0 when it found nothing wrong, else 1 with
+// the findings on standard error; Expect gives a finding's line when ok is false.
+[[noreturn]] void Finish(const std::string& findings);
+std::string Expect(bool ok, const std::string& what);
+// Root may write anywhere: the child then goes on as nobody, over the files of dir, which it
+// is given. False when that could not be done.
+bool BecomeUnprivileged(const std::string& dir);
+
 // The shared French corpus: QUORIN_FR_CORPUS when set, else shared/corpus beside the
 // source tree, else the gzip copy in the sources' data/ (quorinmk reads either form).
 std::string FrenchCorpusPath();

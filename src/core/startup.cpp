@@ -73,7 +73,7 @@ void RunReader(Reader& r) {
   CheckRequiredMessages(r);
   ShowTitleScreen(r);
   r.pf.Present();  // the loaders ask for no key: show the title and their marks now
-  LoadVerseAndDictionary(r, [&r] { r.pf.Present(); });
+  LoadVerseAndDictionary(r, [&r] { r.pf.PresentProgress(); });
   OpenNotesSlot(r, "QUORIN", 1);
   r.notes().auto_show = TranslateKey('N', r.Msg("M37F"), r.Msg("M37T"));
 

@@ -85,6 +85,9 @@ class Platform {
 
   // Shows the page now (the terminal draws it; the scripted platform does nothing).
   virtual void Present() {}
+  // Shows a loader's progress mark: as Present, but a terminal may wait until the page was
+  // last shown a little while ago, so that a fast load does not draw every mark.
+  virtual void PresentProgress() { Present(); }
 
   // A scratch file of the run (an absolute host path, or "" for none) that a fatal signal
   // must not leave behind: the terminal platform removes it on the way out.

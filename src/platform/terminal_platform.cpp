@@ -18,6 +18,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <stdexcept>
 
 #include "platform/cp437.h"
@@ -222,6 +223,14 @@ struct TerminalPlatform::State {
   bool style_known[256] = {};
   attr_t style_attr[256] = {};
   short style_pair[256] = {};
+  // Cells as curses takes them, made once per character and colour: a page holds few of
+  // either, and making one costs more than drawing it.
+  static constexpr size_t kCellCacheSize = 512;
+  uint32_t cell_cache_key[kCellCacheSize];
+  cchar_t cell_cache[kCellCacheSize];
+  cchar_t row_cells[kScreenCols];
+
+  State() { std::fill(std::begin(cell_cache_key), std::end(cell_cache_key), ~0u); }
 
   bool console = false;
   bool sounding = false;
@@ -236,7 +245,7 @@ struct TerminalPlatform::State {
   void Pump(int timeout_ms);
   void CheckSize();
   void Draw();
-  void PutCell(int row, int col, const Cell& cell);
+  const cchar_t& CursesCell(const Cell& cell);
   short PairFor(int fg, int bg);
   bool ApplyMouse(int64_t now);
   // A terminal without an alternate screen keeps showing the page, as the PC did: the
@@ -304,8 +313,10 @@ TerminalPlatform::TerminalPlatform() : s_(std::make_unique<State>()) {
     s.colors = COLORS;
     s.white_on_black_default = ::assume_default_colors(COLOR_WHITE, COLOR_BLACK) == OK;
   }
+  // Nothing is drawn yet: the first Present clears the terminal and draws the page in one
+  // refresh, and the loaders' first poll need not draw the page they have not filled yet.
   erase();
-  refresh();
+  s.last_present_ms = NowMs();
   s.term_rows = LINES;
   s.term_cols = COLS;
   s.too_small = s.term_rows < kScreenRows || s.term_cols < kScreenCols;
@@ -408,7 +419,11 @@ short TerminalPlatform::State::PairFor(int fg, int bg) {
   return pair;  // 0 when the terminal has no pair left: its default colours
 }
 
-void TerminalPlatform::State::PutCell(int row, int col, const Cell& cell) {
+const cchar_t& TerminalPlatform::State::CursesCell(const Cell& cell) {
+  const uint32_t key = static_cast<uint32_t>(cell.attr) << 8 | cell.ch;
+  const size_t slot = (cell.ch ^ (static_cast<size_t>(cell.attr) * 37)) % kCellCacheSize;
+  cchar_t& cc = cell_cache[slot];
+  if (cell_cache_key[slot] == key) return cc;
   if (!style_known[cell.attr]) {
     TerminalStyle st = StyleForAttribute(cell.attr, colors);
     attr_t a = A_NORMAL;
@@ -420,10 +435,9 @@ void TerminalPlatform::State::PutCell(int row, int col, const Cell& cell) {
     style_known[cell.attr] = true;
   }
   wchar_t text[2] = {static_cast<wchar_t>(Cp437Glyph(cell.ch)), L'\0'};
-  cchar_t cc;
   ::setcchar(&cc, text, style_attr[cell.attr], style_pair[cell.attr], nullptr);
-  // The bottom-right cell of a terminal of exactly 80x25 reports an error, yet is drawn.
-  mvwadd_wch(stdscr, row - 1, col - 1, &cc);
+  cell_cache_key[slot] = key;
+  return cc;
 }
 
 void TerminalPlatform::State::Draw() {
@@ -453,14 +467,22 @@ void TerminalPlatform::Present() {
     s.last_present_ms = NowMs();
     return;
   }
+  // Each row's changed span goes to curses in one call: every glyph is one column wide, and
+  // a span written whole never scrolls, not even at the bottom-right cell.
   for (int row = 1; row <= kScreenRows; ++row) {
+    int first = 0, last = 0;
     for (int col = 1; col <= kScreenCols; ++col) {
       const Cell& cell = page.At(col, row);
       Cell& old = s.drawn[row - 1][col - 1];
       if (s.drawn_valid && cell.ch == old.ch && cell.attr == old.attr) continue;
-      s.PutCell(row, col, cell);
+      if (first == 0) first = col;
+      last = col;
       old = cell;
     }
+    if (first == 0) continue;
+    for (int col = first; col <= last; ++col)
+      s.row_cells[col - first] = s.CursesCell(page.At(col, row));
+    mvwadd_wchnstr(stdscr, row - 1, first - 1, s.row_cells, last - first + 1);
   }
   move(cursor_row - 1, cursor_col - 1);
   s.Draw();
@@ -468,6 +490,10 @@ void TerminalPlatform::Present() {
   s.drawn_generation = page.Generation();
   s.drawn_cursor_col = cursor_col;
   s.drawn_cursor_row = cursor_row;
+}
+
+void TerminalPlatform::PresentProgress() {
+  if (NowMs() - s_->last_present_ms >= kPresentEveryMs) Present();
 }
 
 void TerminalPlatform::RemoveOnFatalSignal(const std::string& path) {

@@ -65,6 +65,7 @@ class TerminalPlatform : public Platform {
   int RunShell(const std::string& program) override;
 
   void Present() override;
+  void PresentProgress() override;
   void RemoveOnFatalSignal(const std::string& path) override;
 
  private:

@@ -115,7 +115,7 @@ void LoadDictionary(Reader& r, bool spill) {
     d.word_count = n;
     if (n % 2000 == 0) {
       r.page().Write("-");
-      r.pf.Present();
+      r.pf.PresentProgress();
     }
   }
   // A dictionary cut short by a read error would turn later words into "?" everywhere.

@@ -125,7 +125,7 @@ void LoadVerseFile(Reader& r) {
     for (size_t done = 0; done < table_bytes;) {
       const size_t got = std::fread(table + done, 1, std::min(kChunkBytes, table_bytes - done), f);
       page.Write("*");
-      r.pf.Present();
+      r.pf.PresentProgress();
       if (got / 2 == 0) {  // the file shrank under us, or its reading failed
         d = VerseData{};
         RefuseVerseFile(r, std::ferror(f) != 0);
@@ -149,7 +149,7 @@ void LoadVerseFile(Reader& r) {
       chunk_words = std::fread(chunk.data(), 1, chunk.size(), f) / 2;
       next_word = 0;
       page.Write("*");
-      r.pf.Present();
+      r.pf.PresentProgress();
       if (chunk_words == 0) {  // the file shrank under us, or its reading failed
         d = VerseData{};
         RefuseVerseFile(r, std::ferror(f) != 0);

@@ -63,26 +63,44 @@ bool RunUntil(const std::string& program, const std::string& dir, const char* te
   return found;
 }
 
+// A copy of the data set in a directory of our own (the reader writes its QUORIN.TMP
+// there), with or without its QUORIN.CFG.
+std::string CopyDataSet(bool with_config) {
+  std::string work = (std::filesystem::temp_directory_path() / "quorin-start-XXXXXX").string();
+  if (!::mkdtemp(work.data())) return "";
+  for (const auto& e : std::filesystem::directory_iterator(DataDir())) {
+    if (!e.is_regular_file() || (!with_config && e.path().filename() == "QUORIN.CFG")) continue;
+    std::filesystem::copy_file(e.path(), work / e.path().filename());
+  }
+  return work;
+}
+
 int Main() {
   if (!std::filesystem::exists(DataDir() + "/QUORIN.COD")) {
     std::fprintf(stderr, "no data set in %s\n", DataDir().c_str());
     return 1;
   }
-  // The reader runs where its data files are, as scripts/run.sh starts it, from a copy so
-  // that its QUORIN.TMP lands in a directory of our own.
-  std::string work = (std::filesystem::temp_directory_path() / "quorin-start-XXXXXX").string();
-  if (!::mkdtemp(work.data())) return 1;
-  for (const auto& e : std::filesystem::directory_iterator(DataDir()))
-    if (e.is_regular_file()) std::filesystem::copy_file(e.path(), work / e.path().filename());
+  if (!std::filesystem::exists(DataDir() + "/QUORIN.CFG"))
+    std::fprintf(stderr, "  %s has no QUORIN.CFG (made by an older quorinmk?)\n",
+                 DataDir().c_str());
+  // The reader runs where its data files are, as scripts/run.sh starts it: in the data set
+  // as quorinmk makes it, and once more without any QUORIN.CFG, which the reader then looks
+  // for in every PATH directory, each listed to match the name without regard to case.
+  const std::string work = CopyDataSet(true), bare_work = CopyDataSet(false);
+  if (work.empty() || bare_work.empty()) return 1;
 
   bool ok = true;
   const bench::Task reader{"start-up to the first verse",
                            [&] { ok &= RunUntil(QUORIN_BENCH_READER, work, "beginning"); }};
+  const bench::Task no_config{"start-up, no QUORIN.CFG anywhere",
+                              [&] { ok &= RunUntil(QUORIN_BENCH_READER, bare_work, "beginning"); }};
   const bench::Task bare{"bare curses, one line",
                          [&] { ok &= RunUntil(QUORIN_BENCH_BARE, work, "beginning"); }};
   bench::Compare(reader, bare, bench::Rounds(30), 1.3);
+  bench::Compare(no_config, bare, bench::Rounds(30), 0);
   std::error_code ec;
   std::filesystem::remove_all(work, ec);
+  std::filesystem::remove_all(bare_work, ec);
   if (!ok) std::fprintf(stderr, "  a run never showed its line\n");
   return ok ? 0 : 1;
 }

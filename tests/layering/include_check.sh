@@ -9,7 +9,7 @@ layers=(platform screen context notes/store scripture lists search notes core)
 # Beside the layers: the two other programs, and what each may use.
 declare -A allowed=(
   [config_utility]="platform config_utility"
-  [tools/quorinmk]="platform scripture/word_code.h tools/quorinmk"
+  [tools/quorinmk]="platform scripture/word_code.h config_utility/config_file.h tools/quorinmk"
 )
 below=""
 for layer in "${layers[@]}"; do

@@ -180,8 +180,11 @@ TEST(QuorinmkCli, RebuildsOnlyWhenAnInputChanged) {
   RunResult first = RunQuorinmk(args);
   ASSERT_EQ(first.status, 0) << first.err;
   for (const char* f : {"QUORIN.VER", "QUORIN.DIC", "QUORIN.COD", "QUORIN.MES", "QUORIN.HLP",
-                        "QUORIN.SCR", ".quorinmk-stamp"})
+                        "QUORIN.SCR", "QUORIN.CFG", ".quorinmk-stamp"})
     EXPECT_TRUE(Exists(out + "/" + f)) << f;
+  EXPECT_NE(ReadFile(out + "/QUORIN.CFG").find("\r\nDIC QUORIN.DIC\r\n"), std::string::npos);
+  // The data set's configuration is the user's once it is there: a rebuild keeps it.
+  WriteFile(out + "/QUORIN.CFG", "IMP E\r\n");
   auto built_at = fs::last_write_time(out + "/QUORIN.VER");
 
   RunResult again = RunQuorinmk(args);
@@ -204,6 +207,7 @@ TEST(QuorinmkCli, RebuildsOnlyWhenAnInputChanged) {
   std::vector<std::string> forced = args;
   forced.push_back("--force");
   EXPECT_EQ(RunQuorinmk(forced).err.find("up to date"), std::string::npos);
+  EXPECT_EQ(ReadFile(out + "/QUORIN.CFG"), "IMP E\r\n");
 }
 
 std::vector<std::vector<std::string>> ParseTsv(const std::string& text) {

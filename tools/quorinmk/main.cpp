@@ -11,6 +11,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "config_utility/config_file.h"
 #include "tools/quorinmk/builder.h"
 #include "tools/quorinmk/interface_sources.h"
 #include "tools/quorinmk/sword_source.h"
@@ -33,7 +34,8 @@ const char* const kUsage =
 Builds the data files of the quorin reader into DIR (default: the current directory):
 QUORIN.VER, QUORIN.DIC, QUORIN.COD; QUORIN.NOT and QUORIN.TAB (the supplied notes of
 slot 1: the module's footnotes, or none); QUORIN.MES, QUORIN.HLP, QUORIN.SCR from the
-sources messages.txt, help.txt and title.txt of the data directory. Without --module
+sources messages.txt, help.txt and title.txt of the data directory; QUORIN.CFG with
+quorincf's default lines when DIR has none (one already there is kept). Without --module
 or --tsv it builds the default text, the French Bible of Louis Segond (1910), from
 fr-lsg1910.tsv.gz in the data directory.
 
@@ -126,6 +128,21 @@ std::string StampPath(const Args& a) {
 }
 
 // True when the stamp holds this key and every file it lists is there with its size.
+// A data set carries the configuration that quorincf would write by default, so that the
+// reader started in it (or in the installed copy) finds QUORIN.CFG under its own name and
+// never lists the PATH's directories for it. A QUORIN.CFG already there is the user's, and
+// anything standing at that name is left as it is.
+void WriteDefaultConfiguration(const Args& a) {
+  const fs::path file = fs::path(a.out_dir) / "QUORIN.CFG";
+  std::error_code ec;
+  if (fs::symlink_status(file, ec).type() != fs::file_type::not_found ||
+      !fs::is_directory(a.out_dir))
+    return;
+  if (std::optional<std::string> error =
+          quorin::cf::WriteConfigFile(file, quorin::cf::DefaultLines()))
+    std::cerr << "quorinmk: warning: " << *error << "\n";
+}
+
 bool UpToDate(const Args& a, const std::string& key) {
   std::ifstream in(StampPath(a));
   std::string line;
@@ -271,6 +288,7 @@ int Build(const Args& a, const std::string& data_dir) {
   const std::string key = Hex(Fnv1a(inputs));
   if (!a.force && UpToDate(a, key)) {
     if (!a.quiet) std::cerr << "quorinmk: " << a.out_dir << " is up to date\n";
+    WriteDefaultConfiguration(a);
     return 0;
   }
 
@@ -331,6 +349,7 @@ int Build(const Args& a, const std::string& data_dir) {
     return 1;
   }
   WriteStamp(a, key, report);
+  WriteDefaultConfiguration(a);
   for (const std::string& w : report.warnings) std::cerr << "quorinmk: warning: " << w << "\n";
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

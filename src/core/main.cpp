@@ -50,7 +50,7 @@ void PrintUsage() {
       "\n"
       "Code de sortie : 0 après la question Quitter, 1 fichier de données absent ou\n"
       "refusé, 2 argument inconnu, 3 mémoire épuisée, 4 pas de terminal, 5 démarrage\n"
-      "arrêté par Échap.\n",
+      "arrêté par Échap, 6 seconde erreur d'exécution.\n",
       quorin::InstalledDataDir().c_str());
 }
 

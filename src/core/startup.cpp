@@ -177,6 +177,8 @@ int RunQuorin(Reader& r) {
         p.ClrScr();
         p.Write(r.Msg("M87") + HexText(FailureLocation(&second), 4));
         p.WriteLn();
+        EndRun(r);
+        return kExitFailure;  // a failure is not an end the caller should take for success
       }
       EndRun(r);
       return 0;

@@ -32,6 +32,7 @@ enum ExitStatus : int {
   kExitMemory = 3,    // the memory budget ran out while loading
   kExitTerminal = 4,  // no terminal to run on, or the terminal went away
   kExitStopped = 5,   // Esc stopped the start while the messages loaded
+  kExitFailure = 6,   // a second run-time failure, after the resumed reading
 };
 
 // The scripted platform throws this when a wait finds no more input: the run is over.

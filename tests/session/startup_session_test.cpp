@@ -50,7 +50,7 @@ TEST(FailureHandler, TheResumedLoopRedrawsTheScreen) {
 
 TEST(FailureHandler, ASecondFailureEndsTheProgram) {
   Session s;
-  EXPECT_EQ(s.Run("<Fail>x<Fail>"), 0);
+  EXPECT_EQ(s.Run("<Fail>x<Fail>"), kExitFailure);
   EXPECT_EQ(s.Row(1).rfind("Erreur d'exécution en ", 0), 0u);
 }
 

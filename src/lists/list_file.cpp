@@ -85,7 +85,12 @@ bool RewriteWithout(Reader& r, const std::string& answer) {
   TextFileReader in;
   if (!in.Open(path, faults)) return false;
   ReplacementFile out;
-  if (!out.Create(path, faults, kCopyName)) return false;
+  // Whatever stands at the copy's name (the copy of a run that was killed, a link) is not
+  // ours to remove or write through, nor a reason to refuse the remove: a name of our own
+  // serves instead.
+  if (!out.Create(path, faults, kCopyName) &&
+      ((out.error() != EEXIST && out.error() != ELOOP) || !out.Create(path, faults)))
+    return false;
   std::string raw;
   bool in_text = true;
   while (in.ReadRawLine(raw, &in_text)) {

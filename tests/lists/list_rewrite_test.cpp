@@ -108,16 +108,30 @@ TEST(ListRewrite, ARewrittenListKeepsItsPermissions) {
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
-TEST(ListRewrite, ALinkStandingAtTheCopysNameIsNeverWrittenThrough) {
-  Session s(test::ListMessages());
-  WriteFile(s.dir / "LISTE.IND", "GEN  1:  2\r\nGEN  1:  3\r\n");
-  WriteFile(s.dir / "AUTRE", "someone else's\r\n");
-  std::filesystem::create_symlink(s.dir / "AUTRE", s.dir / "tmp.$$$");
-  const std::vector<std::string> rows = Notices(s, std::string(kOpenList) + "IEgen 1 2<Enter>");
-  EXPECT_EQ(ReadFile(s.dir / "LISTE.IND"), "GEN  1:  2\r\nGEN  1:  3\r\n");
-  EXPECT_EQ(ReadFile(s.dir / "AUTRE"), "someone else's\r\n");
-  EXPECT_FALSE(std::filesystem::is_symlink(s.dir / "LISTE.IND"));
-  EXPECT_NE(std::find(rows.begin(), rows.end(), kListError), rows.end());
+// A link, or the copy of a run that was killed, standing at the copy's name: neither is
+// written through nor removed, and the remove still happens.
+TEST(ListRewrite, WhatStandsAtTheCopysNameIsLeftAloneAndTheRemoveStillWorks) {
+  for (const bool link : {true, false}) {
+    SCOPED_TRACE(link ? "link" : "stale copy");
+    Session s(test::ListMessages());
+    WriteFile(s.dir / "LISTE.IND", "GEN  1:  2\r\nGEN  1:  3\r\n");
+    WriteFile(s.dir / "AUTRE", "someone else's\r\n");
+    if (link)
+      std::filesystem::create_symlink(s.dir / "AUTRE", s.dir / "tmp.$$$");
+    else
+      WriteFile(s.dir / "tmp.$$$", "GEN  9:  9\r\n");
+    const std::vector<std::string> rows = Notices(s, std::string(kOpenList) + "IEgen 1 2<Enter>");
+    EXPECT_EQ(ReadFile(s.dir / "LISTE.IND"), "GEN  1:  3\r\n");
+    EXPECT_EQ(ReadFile(s.dir / "AUTRE"), "someone else's\r\n");
+    EXPECT_EQ(std::filesystem::is_symlink(s.dir / "tmp.$$$"), link);
+    if (!link) {
+      EXPECT_EQ(ReadFile(s.dir / "tmp.$$$"), "GEN  9:  9\r\n");
+    }
+    EXPECT_FALSE(std::filesystem::is_symlink(s.dir / "LISTE.IND"));
+    EXPECT_EQ(std::find(rows.begin(), rows.end(), kListError), rows.end());
+    for (const auto& e : std::filesystem::directory_iterator(s.dir.path()))
+      EXPECT_NE(e.path().filename().string().rfind(".LISTE.IND", 0), 0u) << "a copy was left";
+  }
 }
 
 // Listing to a file that exists asks first; "N" keeps it, "O" replaces it whole.

@@ -283,10 +283,10 @@ TerminalPlatform::TerminalPlatform() : s_(std::make_unique<State>()) {
   for (int i = 0; i < 2; ++i) ::sigaction(kCursesSignals[i], nullptr, &s.curses_previous[i]);
 
   if (!::isatty(s.in_fd) || !::isatty(s.out_fd))
-    throw std::runtime_error("standard input and output must be a terminal");
+    throw std::runtime_error("l'entrée et la sortie standard doivent être un terminal");
   const char* term = std::getenv("TERM");
-  std::string refusal =
-      std::string("cannot drive the terminal (TERM=") + (term != nullptr ? term : "") + ")";
+  std::string refusal = std::string("ce terminal ne se laisse pas piloter (TERM=") +
+                        (term != nullptr ? term : "") + ")";
   s.screen = ::newterm(nullptr, stdout, stdin);
   if (s.screen == nullptr) throw std::runtime_error(refusal);
   ::set_term(s.screen);

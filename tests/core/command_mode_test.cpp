@@ -150,6 +150,30 @@ TEST_F(CommandMode, RunsThroughAPipeWithNoTerminalAndADataDirectory) {
   EXPECT_TRUE(FilesIn(elsewhere.path()).empty());
 }
 
+// Without a command, the reader needs a terminal on both sides: it says so in French, ends
+// with 4 and leaves nothing behind.
+TEST(ReaderWithoutTerminal, RefusesInFrenchWithStatusFour) {
+  TempDir here;
+  // Standard output is the pipe read here in both cases; the message comes on standard error.
+  for (const char* redirect : {"</dev/null 2>&1", "2>&1 >/dev/null"}) {
+    SCOPED_TRACE(redirect);
+    const std::string cmd = std::string("cd '") + here.path() + "' && TERM=xterm '" +
+                            QUORIN_BINARY_DIR + "/src/core/quorin' " + redirect;
+    std::FILE* p = ::popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string got;
+    char buf[256];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) got.append(buf, n);
+    const int status = ::pclose(p);
+    EXPECT_EQ(WEXITSTATUS(status), kExitTerminal) << got;
+    EXPECT_NE(got.find("l'entrée et la sortie standard doivent être un terminal"),
+              std::string::npos)
+        << got;
+    EXPECT_TRUE(FilesIn(here.path()).empty());
+  }
+}
+
 TEST(CommandModeFrench, FrenchNamesOnTheFrenchText) {
   const std::string corpus = FrenchCorpusPath();
   if (!FileExists(corpus)) GTEST_SKIP() << "the French text is not at " << corpus;

@@ -72,7 +72,9 @@ void RunReader(Reader& r) {
   LoadMessages(r);
   CheckRequiredMessages(r);
   ShowTitleScreen(r);
-  r.pf.Present();  // the loaders ask for no key: show the title and their marks now
+  // The loaders ask for no key: the title and their marks show as soon as the load lasts
+  // long enough to be seen (on a terminal, 30 ms), and a quick one goes straight to the text.
+  r.pf.PresentProgress();
   LoadVerseAndDictionary(r, [&r] { r.pf.PresentProgress(); });
   OpenNotesSlot(r, "QUORIN", 1);
   r.notes().auto_show = TranslateKey('N', r.Msg("M37F"), r.Msg("M37T"));

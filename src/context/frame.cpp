@@ -99,7 +99,8 @@ void ShowTitleScreen(Reader& r) {
   p.ClrScr();
   TextFileReader file;
   if (!file.Open(ResolveDataFile(r.pf, r.config.screen_file))) {
-    p.Write(r.Msg("M12") + r.config.screen_file + r.Msg("M13"));
+    const bool unreadable = file.open_status() == OpenStatus::kUnreadable;
+    p.Write(r.Msg("M12") + r.config.screen_file + r.Msg(unreadable ? "M13B" : "M13"));
     r.pf.Present();
     r.pf.Delay(5000);
   } else {

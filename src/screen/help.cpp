@@ -36,7 +36,10 @@ void ShowHelp(Screen& s, char context, const std::string& help_file_name) {
       static_cast<char>(TranslateKey(static_cast<uint8_t>(context), s.Msg("MAIF"), s.Msg("MAIT")));
   TextFileReader file;
   if (!file.Open(ResolveDataFile(s.pf, help_file_name))) {
-    ShowStatusTimed(s, s.Msg("M12") + help_file_name + s.Msg("M13"), 2000, true);
+    // A file that is there but cannot be read is not said to be missing.
+    const bool unreadable = file.open_status() == OpenStatus::kUnreadable;
+    ShowStatusTimed(s, s.Msg("M12") + help_file_name + s.Msg(unreadable ? "M13B" : "M13"), 2000,
+                    true);
     return;
   }
   OpenWindow(s, 20, 61, 0, s.Msg("M10") + letter);

@@ -2,7 +2,10 @@
 // keys and clicks at the page prompt.
 #include "screen/help.h"
 
+#include <sys/stat.h>
+
 #include "screen_fixture.h"
+#include "support/test_support.h"
 
 namespace quorin::test {
 namespace {
@@ -144,6 +147,22 @@ TEST_F(HelpTest, AMissingHelpFileIsReportedOnTheStatusLine) {
   EXPECT_EQ(Row(24), "");
   EXPECT_EQ(s.area, ScreenArea::kMain);
   EXPECT_EQ(pf.ReadKey(), 'x');  // no key was taken
+}
+
+// A help file that is there but refused is said to be unreadable, not missing.
+TEST_F(HelpTest, AnUnreadableHelpFileIsNotCalledMissing) {
+  SetMessage("M13B", " illisible");
+  WriteHelp({"#G", "Aide"});
+  EXPECT_EXIT(
+      {
+        if (!BecomeUnprivileged(dir.path())) Finish("could not drop root\n");
+        ::chmod((dir / "QUORIN.HLP").c_str(), 0);
+        ShowHelp(s, 'G', "QUORIN.HLP");
+        Finish(Expect(
+            !pf.frames.empty() && RowText(pf.frames.back(), 24) == "Fichier QUORIN.HLP illisible",
+            "the status line names the file unreadable"));
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

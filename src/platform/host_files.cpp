@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -148,7 +149,9 @@ std::string ResolveDataFile(Platform& pf, const std::string& name) {
   for (const std::string& dir : DataSearchDirs(pf)) {
     std::string joined = dir;
     if (joined.back() != '/' && joined.back() != ':' && joined.back() != '\\') joined += "/";
-    candidates.push_back(joined + name);
+    // A directory named twice along the PATH is looked in (and, ignoring case, listed) once.
+    if (std::find(candidates.begin(), candidates.end(), joined + name) == candidates.end())
+      candidates.push_back(joined + name);
   }
   // The names as given first, one test each: a file that exists under its own name is found
   // without listing a directory. Only then, in the same order, ignoring case.

@@ -38,10 +38,10 @@ void LoadMessages(Reader& r) {
     p.WriteLn();
     EndProgram();
   }
-  MessageParser parser([&]() -> std::optional<std::string> {
-    std::string line;
-    if (!file.ReadLine(line, 255)) return std::nullopt;
-    return ScrambleText(line, true);
+  MessageParser parser([&](std::string& line) {
+    if (!file.ReadLine(line, 255)) return false;
+    ScrambleInPlace(line);
+    return true;
   });
   auto& entries = r.scr.messages.entries;
   entries.clear();
@@ -49,9 +49,9 @@ void LoadMessages(Reader& r) {
   while (static_cast<int>(entries.size()) < kCatalogueSize) {
     if (r.pool.FreeBytes() <= 26) break;
     if (!parser.NextEntryCode(code)) break;
-    std::string text = parser.ReadEntryText([&] {
-      if (r.pf.KeyPressed() && r.pf.ReadKey() == kEsc) EndProgram(kExitStopped);
-    });
+    // Esc stops the start-up; the keyboard is asked once an entry, not once a character.
+    if (r.pf.KeyPressed() && r.pf.ReadKey() == kEsc) EndProgram(kExitStopped);
+    std::string text = parser.ReadEntryText();
     if (r.pool.FreeBytes() < text.size() + 50) {
       Beep(r.pf);
       r.page().Write("Memory out");

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -21,11 +22,26 @@ constexpr uint8_t ScrambleByte(uint8_t b) {
 
 // Character i of the text combined with key byte (i - 1) mod 4; the cycle restarts with
 // every text. Applying it twice gives the text back.
+inline void ScrambleInPlace(std::string& text) {
+  // Four bytes at a time: the key's cycle is four bytes long.
+  uint32_t key = 0;
+  std::memcpy(&key, kTextKey.data(), sizeof key);
+  char* p = text.data();
+  const size_t n = text.size();
+  size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    uint32_t word = 0;
+    std::memcpy(&word, p + i, sizeof word);
+    word ^= key;
+    std::memcpy(p + i, &word, sizeof word);
+  }
+  for (; i < n; ++i) p[i] = static_cast<char>(static_cast<uint8_t>(p[i]) ^ kTextKey[i % 4]);
+}
+
+// The same into a copy, when scramble is set.
 inline std::string ScrambleText(std::string_view text, bool scramble) {
   std::string out(text);
-  if (!scramble) return out;
-  for (size_t i = 0; i < out.size(); ++i)
-    out[i] = static_cast<char>(static_cast<uint8_t>(out[i]) ^ kTextKey[i % 4]);
+  if (scramble) ScrambleInPlace(out);
   return out;
 }
 

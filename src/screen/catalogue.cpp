@@ -20,53 +20,56 @@ std::string GetMessage(const MessageCatalogue& catalogue, std::string_view code)
 
 bool MessageParser::NextEntryCode(std::string& code) {
   for (;;) {
-    std::optional<std::string> line = next_line_();
-    if (!line) return false;
+    if (!next_line_(line_)) {
+      line_.clear();
+      pos_ = 0;
+      return false;
+    }
     size_t p = 0;
-    while (p < line->size() && IsBlank((*line)[p])) ++p;
-    if (p == line->size()) continue;  // empty or blank line
-    if ((*line)[p] == '{') continue;  // comment
-    line_ = *line;
-    size_t eq = line_.find('=', p);
-    std::string raw = line_.substr(p, eq == std::string::npos ? std::string::npos : eq - p);
+    while (p < line_.size() && IsBlank(line_[p])) ++p;
+    if (p == line_.size()) continue;  // empty or blank line
+    if (line_[p] == '{') continue;    // comment
+    const size_t eq = line_.find('=', p);
+    const size_t end = eq == std::string::npos ? line_.size() : eq;
     code.clear();
-    for (char c : raw)
-      if (c != ' ') code.push_back(c);
-    if (code.size() > 4) code.resize(4);
+    for (size_t i = p; i < end && code.size() < 4; ++i)
+      if (line_[i] != ' ') code.push_back(line_[i]);
     pos_ = eq == std::string::npos ? line_.size() : eq + 1;
     return true;
   }
 }
 
-std::string MessageParser::ReadEntryText(const std::function<void()>& on_item) {
+std::string MessageParser::ReadEntryText() {
   std::string text;
   // Moves to the next line when the current one is used up; false at the end of file.
   auto next_line_if_done = [&]() -> bool {
     while (pos_ >= line_.size()) {
-      std::optional<std::string> line = next_line_();
-      if (!line) return false;
-      line_ = *line;
+      if (!next_line_(line_)) {
+        line_.clear();
+        pos_ = 0;
+        return false;
+      }
       pos_ = 0;
     }
     return true;
   };
   auto read_quoted = [&]() {
     // pos_ is on the opening apostrophe; the string ends at the next single apostrophe
-    // or at the end of the line.
+    // or at the end of the line. Taken a run at a time up to each apostrophe.
     ++pos_;
     while (pos_ < line_.size()) {
-      char c = line_[pos_];
-      if (c == '\'') {
-        if (pos_ + 1 < line_.size() && line_[pos_ + 1] == '\'') {
-          text.push_back('\'');
-          pos_ += 2;
-          continue;
-        }
-        ++pos_;
-        return;
+      size_t quote = line_.find('\'', pos_);
+      if (quote == std::string::npos) quote = line_.size();
+      text.append(line_, pos_, quote - pos_);
+      pos_ = quote;
+      if (pos_ == line_.size()) return;
+      if (pos_ + 1 < line_.size() && line_[pos_ + 1] == '\'') {
+        text.push_back('\'');
+        pos_ += 2;
+        continue;
       }
-      text.push_back(c);
       ++pos_;
+      return;
     }
   };
 
@@ -82,7 +85,6 @@ std::string MessageParser::ReadEntryText(const std::function<void()>& on_item) {
   for (;;) {
     if (!next_line_if_done()) break;
     char c = line_[pos_];
-    if (on_item) on_item();
     if (c == ';') {
       pos_ = line_.size();  // the rest of the line is ignored
       break;
@@ -109,9 +111,10 @@ std::string MessageParser::ReadEntryText(const std::function<void()>& on_item) {
 std::vector<std::pair<std::string, std::string>> ParseMessageFile(
     const std::vector<std::string>& lines) {
   size_t i = 0;
-  MessageParser parser([&]() -> std::optional<std::string> {
-    if (i >= lines.size()) return std::nullopt;
-    return lines[i++];
+  MessageParser parser([&](std::string& line) {
+    if (i >= lines.size()) return false;
+    line = lines[i++];
+    return true;
   });
   std::vector<std::pair<std::string, std::string>> out;
   std::string code;

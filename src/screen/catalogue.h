@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,18 +25,18 @@ struct MessageCatalogue {
 std::string GetMessage(const MessageCatalogue& catalogue, std::string_view code);
 
 // Reads entries from unscrambled lines, one at a time, following the message-file
-// syntax. The line source gives the next line, or nothing at the end of the file.
+// syntax. The line source puts the next line into its argument, or gives false at the end
+// of the file.
 class MessageParser {
  public:
-  using LineSource = std::function<std::optional<std::string>()>;
+  using LineSource = std::function<bool(std::string&)>;
   explicit MessageParser(LineSource next_line) : next_line_(std::move(next_line)) {}
 
-  // Skips blank and comment lines; false at the end of the file. on_item runs at every
-  // item of a text expression (the loader polls the keyboard there).
+  // Skips blank and comment lines; false at the end of the file.
   bool NextEntryCode(std::string& code);
   // Builds the text of the entry whose code NextEntryCode gave, reading further lines
   // as needed; the text is cut to 255 characters.
-  std::string ReadEntryText(const std::function<void()>& on_item = {});
+  std::string ReadEntryText();
 
  private:
   LineSource next_line_;

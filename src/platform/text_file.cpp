@@ -2,7 +2,14 @@
 #include "platform/text_file.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace quorin {
 namespace {
@@ -15,6 +22,28 @@ size_t LineEnd(std::string_view run) {
     if (c <= 26 && (c == '\r' || c == '\n' || c == 26)) return i;
   }
   return run.size();
+}
+
+// One bit per byte of the sixteen at p + base (fewer at the end of the run), set for a byte
+// below 27, where every line end and the mark lie. Bits past the run stay clear.
+uint32_t LowByteMask(const char* p, size_t size, size_t base) {
+  char block[16];
+  const char* at = p + base;
+  if (size - base < sizeof block) {
+    std::memset(block, 'A', sizeof block);
+    std::memcpy(block, at, size - base);
+    at = block;
+  }
+#if defined(__SSE2__)
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(26)), v);
+  return static_cast<uint32_t>(_mm_movemask_epi8(low));
+#else
+  uint32_t mask = 0;
+  for (int i = 0; i < 16; ++i)
+    if (static_cast<unsigned char>(at[i]) <= 26) mask |= 1u << i;
+  return mask;
+#endif
 }
 
 }  // namespace
@@ -67,6 +96,50 @@ bool TextFileReader::ReadLine(std::string& line, size_t max) {
     break;
   }
   return true;
+}
+
+size_t TextFileReader::NextLines(std::string_view* lines, size_t capacity, size_t max) {
+  if (!in_.is_open() || ended_ || capacity == 0) return 0;
+  const std::string_view run = in_.Buffered();
+  if (run.empty() || run[0] == 26) {  // the end, a read error, or the mark
+    ended_ = true;
+    return 0;
+  }
+  const char* p = run.data();
+  const size_t size = run.size();
+  size_t count = 0;
+  size_t start = 0;  // of the line being looked at, in the run
+  size_t base = 0;   // of the sixteen bytes that `mask` covers
+  uint32_t mask = LowByteMask(p, size, 0);
+  while (count < capacity) {
+    while (mask == 0 && base + 16 < size) {
+      base += 16;
+      mask = LowByteMask(p, size, base);
+    }
+    if (mask == 0) break;  // the line runs past the block
+    const size_t e = base + static_cast<size_t>(std::countr_zero(mask));
+    mask &= mask - 1;
+    const char c = p[e];
+    // Below start: the LF of a CR LF taken in the sixteen before. Other low bytes belong
+    // to the line.
+    if (e < start || (c != '\r' && c != '\n' && c != 26)) continue;
+    if (c == '\r' && e + 1 == size) break;  // whether a LF follows is in the next block
+    if (c == 26) ended_ = true;
+    if (c == 26 && e == start) break;  // the mark where a line would begin
+    lines[count++] = std::string_view(p + start, std::min(e - start, max));
+    start = e + 1;
+    if (c == '\r' && p[start] == '\n') {
+      ++start;
+      if (start <= base + 16) mask &= mask - 1;  // that LF's bit, the next one set
+    }
+    if (ended_) break;
+  }
+  in_.Consume(start);  // the views stay valid: consuming reads nothing
+  if (count > 0 || ended_) return count;
+  // The first line goes on past the block: ReadLine takes it across the read.
+  if (!ReadLine(straddling_, max)) return 0;
+  lines[0] = straddling_;
+  return 1;
 }
 
 bool TextFileReader::ReadRawLine(std::string& line, bool* text) {

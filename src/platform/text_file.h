@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/safe_file.h"
 
@@ -25,6 +26,12 @@ class TextFileReader {
   // Reads the next line; characters beyond max are dropped. False at the end of the text
   // or on a read error.
   bool ReadLine(std::string& line, size_t max = 255);
+  // Reads the lines that lie whole in the read-ahead block, at most `capacity`, each as
+  // ReadLine would give it (a line that runs past the block comes alone): the count, 0 at
+  // the end of the text or on a read error. The views last until the next call. For the
+  // loaders that read thousands of short lines: the line ends are found sixteen bytes at
+  // a time.
+  size_t NextLines(std::string_view* lines, size_t capacity, size_t max);
   // Reads the next line whole with the bytes that end it (CR LF, CR, LF or none), and reads
   // on past a mark 26, which it keeps as a byte of the line: lines joined again give the
   // file byte for byte. `text` says whether the line still lies in the text, before the mark.
@@ -41,6 +48,7 @@ class TextFileReader {
   OpenStatus status_ = OpenStatus::kNotFound;
   bool ended_ = false;
   bool past_mark_ = false;
+  std::string straddling_;  // the line NextLines gives that runs past the block
 };
 
 }  // namespace quorin

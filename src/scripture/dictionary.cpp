@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -22,13 +23,31 @@ namespace {
 constexpr size_t kStoredWordLength = 23;
 constexpr size_t kTempRecordRead = 22;
 
-void SetLocation(Dictionary& d, uint16_t n, uint32_t location, bool in_memory) {
-  const size_t i = 2 * static_cast<size_t>(n - 1);
-  d.location_low[i] = static_cast<uint8_t>(location);
-  d.location_low[i + 1] = static_cast<uint8_t>(location >> 8);
-  d.location_high[i] = static_cast<uint8_t>(location >> 16);
-  d.location_high[i + 1] = static_cast<uint8_t>(location >> 24);
-  d.in_memory[n - 1] = in_memory ? 1 : 0;
+// Entry k (0-based) of the three tables.
+inline void SetLocation(uint8_t* low, uint8_t* high, uint8_t* flags, size_t k, uint32_t location,
+                        bool in_memory) {
+  low[2 * k] = static_cast<uint8_t>(location);
+  low[2 * k + 1] = static_cast<uint8_t>(location >> 8);
+  high[2 * k] = static_cast<uint8_t>(location >> 16);
+  high[2 * k + 1] = static_cast<uint8_t>(location >> 24);
+  flags[k] = in_memory ? 1 : 0;
+}
+
+// A word of at most kStoredWordLength bytes, in a few fixed-size moves that may overlap.
+inline void CopyWord(uint8_t* to, const char* from, size_t len) {
+  static_assert(kStoredWordLength < 32);
+  if (len >= 16) {
+    std::memcpy(to, from, 16);
+    std::memcpy(to + len - 8, from + len - 8, 8);
+  } else if (len >= 8) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + len - 8, from + len - 8, 8);
+  } else if (len >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + len - 4, from + len - 4, 4);
+  } else {
+    for (size_t i = 0; i < len; ++i) to[i] = static_cast<uint8_t>(from[i]);
+  }
 }
 
 [[noreturn]] void TempFileFailure(Reader& r, uint16_t n, uint32_t offset) {
@@ -83,41 +102,74 @@ void LoadDictionary(Reader& r, bool spill) {
   if (!file.Open(ResolveDataFile(r.pf, r.config.dictionary_file), &r.pf.file_faults))
     EndOnDataFile(r, r.config.dictionary_file, file.open_status() == OpenStatus::kUnreadable);
   FileHandle temp(spill ? CreateTempWordFile(r) : nullptr);  // closed at the end
-  uint32_t temp_size = 0;
   d.word_count = 0;
   d.word_spans.clear();
-  const bool tables = d.location_low && d.location_high && d.in_memory;
+  if (!d.location_low || !d.location_high || !d.in_memory) return;  // no tables, no words
 
-  std::string word;
+  // The hot loop keeps its state in locals: the pool's next block and free bytes, the
+  // count, the tables. The words of a batch go into the pool one after another and are
+  // taken from it as one block, the same bytes that a block per word would give.
+  uint8_t* const low = d.location_low;
+  uint8_t* const high = d.location_high;
+  uint8_t* const flags = d.in_memory;
+  d.word_spans.resize(kMaxWords);
+  uint32_t* const spans = d.word_spans.data();
+  // A word stays in memory while its length + 50 bytes are free, so the renderer's fixed
+  // copy from the start of the last one stays inside the pool.
+  static_assert(1 + kWordCopyBytes <= 50);
+  uint32_t temp_size = 0;
+  size_t count = 0;
+  unsigned until_mark = 2000;
   bool spilling = false;  // once a word has gone to the file, every later one follows it
-  while (tables && d.word_count < kMaxWords && !file.Eof()) {
-    if (r.pool.FreeBytes() <= 26) break;
-    file.ReadLine(word, kStoredWordLength);
-    const size_t len = word.size();
-    const uint16_t n = static_cast<uint16_t>(d.word_count + 1);
-    if (spilling || r.pool.FreeBytes() < len + 50) {
-      spilling = true;
-      // Without the file there is nowhere to keep this word: the dictionary ends here.
-      if (!temp) break;
-      const uint8_t length_byte = static_cast<uint8_t>(len);
-      if (std::fwrite(&length_byte, 1, 1, temp) != 1 ||
-          std::fwrite(word.data(), 1, len, temp) != len)
-        break;
-      SetLocation(d, n, temp_size, false);
-      temp_size += static_cast<uint32_t>(len + 1);
-    } else {
-      uint8_t* block = r.pool.AllocBlock(len + 1);
-      block[0] = static_cast<uint8_t>(len);
-      std::memcpy(block + 1, word.data(), len);
-      // Held as the distance from the first entry table, which lies before every word.
-      SetLocation(d, n, static_cast<uint32_t>(block - d.location_low), true);
+  bool stop = false;
+  std::array<std::string_view, 512> lines;
+  while (!stop && count < kMaxWords && r.pool.FreeBytes() > 26) {
+    const size_t got = file.NextLines(lines.data(), lines.size(), kStoredWordLength);
+    if (got == 0) break;
+    size_t free = r.pool.FreeBytes();
+    uint8_t* first = r.pool.AllocBlock(0);  // where the next block goes
+    uint8_t* next = first;
+    for (size_t i = 0; i < got && !stop; ++i) {
+      const std::string_view word = lines[i];
+      const size_t len = word.size();
+      if (!spilling && free >= len + 50) {
+        next[0] = static_cast<uint8_t>(len);
+        CopyWord(next + 1, word.data(), len);
+        // Held as the distance from the first entry table, which lies before every word.
+        const auto location = static_cast<uint32_t>(next - low);
+        SetLocation(low, high, flags, count, location, true);
+        spans[count] = (location + 1) << kSpanLengthBits |
+                       static_cast<uint32_t>(std::min(len, kShownWordLength));
+        next += len + 1;
+        free -= len + 1;
+      } else {
+        spilling = true;
+        // Without the file there is nowhere to keep this word: the dictionary ends here.
+        const uint8_t length_byte = static_cast<uint8_t>(len);
+        if (!temp || std::fwrite(&length_byte, 1, 1, temp) != 1 ||
+            std::fwrite(word.data(), 1, len, temp) != len) {
+          stop = true;
+          break;
+        }
+        SetLocation(low, high, flags, count, temp_size, false);
+        spans[count] = kWordInFile;
+        temp_size += static_cast<uint32_t>(len + 1);
+      }
+      ++count;
+      if (--until_mark == 0) {
+        until_mark = 2000;
+        r.pool.AllocBlock(static_cast<size_t>(next - first));
+        first = next;
+        d.word_count = static_cast<uint16_t>(count);
+        r.page().Write("-");
+        r.pf.PresentProgress();
+      }
+      stop = count >= kMaxWords || free <= 26;
     }
-    d.word_count = n;
-    if (n % 2000 == 0) {
-      r.page().Write("-");
-      r.pf.PresentProgress();
-    }
+    r.pool.AllocBlock(static_cast<size_t>(next - first));
   }
+  d.word_count = static_cast<uint16_t>(count);
+  d.word_spans.resize(count);
   // A dictionary cut short by a read error would turn later words into "?" everywhere.
   if (file.Failed()) EndOnDataFile(r, r.config.dictionary_file, true);
 }
@@ -147,17 +199,15 @@ const std::string& DictionaryWord(Reader& r, uint16_t n) {
 
 void PrepareWordText(Reader& r) {
   Dictionary& d = r.scripture().dictionary;
+  // The load makes the spans as it goes; this is for a dictionary filled otherwise.
   if (d.word_spans.size() == d.word_count) return;
   d.word_spans.assign(d.word_count, kWordInFile);
-  d.word_text.clear();
   for (uint16_t n = 1; n <= d.word_count; ++n) {
     if (!d.in_memory[n - 1]) continue;
-    const std::string_view w = d.InMemory(n);
-    d.word_spans[n - 1] = static_cast<uint32_t>(d.word_text.size()) << kSpanLengthBits |
-                          static_cast<uint32_t>(w.size());
-    d.word_text.insert(d.word_text.end(), w.begin(), w.end());
+    const uint32_t location = d.Location(n);
+    d.word_spans[n - 1] =
+        (location + 1) << kSpanLengthBits | static_cast<uint32_t>(d.InMemory(n).size());
   }
-  d.word_text.resize(d.word_text.size() + kWordCopyBytes);
 }
 
 }  // namespace quorin

@@ -33,8 +33,8 @@ void LoadDictionary(Reader& r, bool spill = true);
 // r.scripture().dictionary.temp_file; a failed positioning there ends the program.
 const std::string& DictionaryWord(Reader& r, uint16_t n);
 
-// Makes the renderer's copy of the words kept in memory (r.scripture().dictionary.word_spans
-// and word_text) when the dictionary has loaded since.
+// Makes the renderer's spans of the words kept in memory (r.scripture().dictionary.word_spans)
+// when they do not match the words loaded; the load makes them as it goes.
 void PrepareWordText(Reader& r);
 
 // The text of word n, of length `length`, when the word is kept in memory and
@@ -47,7 +47,7 @@ inline const char* DictionaryWordText(Dictionary& d, uint32_t n, size_t& length)
   if (span == kWordInFile) return nullptr;
   d.viewed_word = static_cast<uint16_t>(n);
   length = span & ((1u << kSpanLengthBits) - 1);
-  return d.word_text.data() + (span >> kSpanLengthBits);
+  return reinterpret_cast<const char*>(d.location_low) + (span >> kSpanLengthBits);
 }
 
 // Word n as DictionaryWord gives it, without copying one kept in memory. The view lasts

@@ -18,10 +18,10 @@ namespace quorin {
 inline constexpr int kMaxWords = 22999;
 inline constexpr size_t kShownWordLength = 21;
 
-// The renderer's copy of the words kept in memory: each one's span in a packed text, its
-// offset above kSpanLengthBits and its length below, kWordInFile for a word read from
-// QUORIN.TMP. The text ends with kWordCopyBytes spare bytes, so that a copy of that fixed
-// length from the start of any word stays inside it.
+// The renderer's view of the words kept in memory: each one's span in the pool, its text's
+// offset from the dictionary's first table above kSpanLengthBits and its shown length
+// below, kWordInFile for a word read from QUORIN.TMP. At least kWordCopyBytes lie in the
+// pool from the start of any word, so that a copy of that fixed length stays inside it.
 inline constexpr int kSpanLengthBits = 5;
 inline constexpr uint32_t kWordInFile = 0xFFFFFFFF;
 inline constexpr size_t kWordCopyBytes = 24;
@@ -45,11 +45,9 @@ struct Dictionary {
   // A word kept in memory that DictionaryWordText gave after result was last set: then
   // the last word given, which the diagnostic of a failed read names, is that one.
   uint16_t viewed_word = 0;
-  // Spans (index n - 1) and packed text, made on first use after the dictionary loads: a
-  // few compact arrays where the frequent words lie together, not four tables and the pool.
-  // Host memory outside the pool budget, a copy of what the pool already holds.
+  // Spans (index n - 1), made as the dictionary loads: one array to find a word's text in
+  // the pool by, not the three tables. Host memory outside the pool budget.
   std::vector<uint32_t> word_spans;
-  std::vector<char> word_text;
 
   // Where entry n (1-based) is: see location_low.
   uint32_t Location(uint16_t n) const {

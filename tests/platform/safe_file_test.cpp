@@ -283,5 +283,71 @@ TEST(TextFileReader, RawLinesGiveTheFileBackByteForByte) {
   EXPECT_EQ(lines[5], "EXO  2:  3");
 }
 
+// The block-wise reading gives the lines ReadLine gives, whatever ends them and wherever
+// the read-ahead block is cut.
+TEST(TextFileReader, LinesTakenABlockAtATimeAreTheLinesReadOneByOne) {
+  std::string mixed;  // every line end, lengths around the cut of the 16-byte scan
+  uint32_t x = 7;
+  for (int i = 0; i < 4000; ++i) {
+    x = x * 1103515245u + 12345u;
+    mixed += std::string((x >> 16) % 40, static_cast<char>('a' + i % 26));
+    if (i % 97 == 0) mixed += '\t';
+    const char* ends[] = {"\r\n", "\n", "\r", "\r\n", "\r\n"};
+    mixed += ends[(x >> 8) % 5];
+  }
+  const std::string block_cut = std::string(8191, 'a') + "\r\nb\r\n";  // CR last in the block
+  const std::string cases[] = {
+      "",
+      "one",
+      "one\r\ntwo\r\n",
+      "lf\nonly\n",
+      "cr\ronly\r",
+      "\r\n\r\n\n\r\rx",
+      "no end\r\nat last",
+      "mark\r\nin\x1amid line\r\nafter",
+      "\x1a",
+      "line\r\n\x1a"
+      "after the mark",
+      std::string(300, 'c') + "\r\nshort\r\n" + std::string(9000, 'd') + "\r\ne",
+      block_cut,
+      std::string(8190, 'a') + "\r\n" + std::string(8190, 'b') + "\n" + "tail",
+      mixed,
+      mixed + "\x1a" + mixed,
+  };
+  TempDir dir;
+  for (const std::string& bytes : cases) {
+    SCOPED_TRACE(bytes.substr(0, 40));
+    WriteFile(dir / "L.TXT", bytes);
+    for (size_t max : {size_t{23}, size_t{255}}) {
+      TextFileReader one, block;
+      ASSERT_TRUE(one.Open(dir / "L.TXT"));
+      ASSERT_TRUE(block.Open(dir / "L.TXT"));
+      std::vector<std::string> expected, got;
+      std::string line;
+      while (one.ReadLine(line, max)) expected.push_back(line);
+      std::string_view views[7];  // a small batch, so that batches end everywhere
+      while (size_t n = block.NextLines(views, std::size(views), max))
+        for (size_t i = 0; i < n; ++i) got.emplace_back(views[i]);
+      EXPECT_EQ(got, expected) << "max " << max;
+      EXPECT_TRUE(block.Eof());
+      EXPECT_FALSE(block.Failed());
+    }
+  }
+}
+
+TEST(TextFileReader, ABlockThatCannotBeReadEndsTheLinesAsAFailure) {
+  TempDir dir;
+  WriteFile(dir / "L.IND", Lines(10000));
+  FileFaults faults;
+  faults.Add({"L.IND", FileOp::kRead, 20000, EIO});
+  TextFileReader in;
+  ASSERT_TRUE(in.Open(dir / "L.IND", &faults));
+  std::string_view views[512];
+  size_t lines = 0;
+  while (size_t n = in.NextLines(views, std::size(views), 255)) lines += n;
+  EXPECT_TRUE(in.Failed());
+  EXPECT_LT(lines, 20000u / 10);
+}
+
 }  // namespace
 }  // namespace quorin

@@ -7,6 +7,7 @@
 #include "context/frame.h"
 #include "context/reader.h"
 #include "platform/scripted_platform.h"
+#include "platform/text_file.h"
 #include "scripture/dictionary.h"
 #include "scripture/display.h"
 #include "scripture/scripture_state.h"
@@ -47,6 +48,48 @@ TEST_F(DictionaryTest, LineKIsWordKCutTo23StoredAnd21Shown) {
   // With ample memory the overflow file is there, and empty.
   EXPECT_TRUE(test::FileExists(dir / "QUORIN.TMP"));
   EXPECT_EQ(test::ReadFile(dir / "QUORIN.TMP"), "");
+}
+
+// Word k is line k of the file as the reader's text files give lines, whatever ends them;
+// the renderer's view of it and DictionaryWord agree, in memory and in the overflow file.
+TEST_F(DictionaryTest, WordsAreTheFilesLinesWhateverEndsThem) {
+  std::string many;
+  for (int i = 0; i < 3000; ++i) {
+    many += std::string(static_cast<size_t>(i % 30), static_cast<char>('a' + i % 26));
+    many += i % 3 == 0 ? "\n" : i % 3 == 1 ? "\r\n" : "\r";
+  }
+  const std::string cases[] = {
+      "Dieu\r\ncr\u00e9a\r\n",
+      "lf\nonly\n\nend",
+      "cr\ronly\r\rx",
+      "no end at last\r\nlast",
+      "before\r\nthe mark\x1a\r\nafter\r\n",
+      "\x1a",
+      "\r\n\r\n",
+      many,
+  };
+  test::DataSetFixture fx({"GEN"});
+  fx.AddRawVerse(1, 1, {13});
+  fx.Write(dir.path());
+  for (const std::string& bytes : cases) {
+    SCOPED_TRACE(bytes.substr(0, 30));
+    test::WriteFile("QUORIN.DIC", bytes);
+    std::vector<std::string> lines;
+    TextFileReader file;
+    ASSERT_TRUE(file.Open("QUORIN.DIC"));
+    for (std::string line; file.ReadLine(line, 23);) lines.push_back(line.substr(0, 21));
+    for (size_t pool : {kDefaultHeapBytes, test::PoolUsedBeforeDictionary() + 2000}) {
+      ScriptedPlatform p;
+      Reader r(p, pool);
+      Load(r);
+      Dictionary& d = r.scripture().dictionary;
+      ASSERT_EQ(d.word_count, lines.size());
+      for (uint16_t n = 1; n <= lines.size(); ++n) {
+        ASSERT_EQ(DictionaryWord(r, n), lines[n - 1]) << n;
+        ASSERT_EQ(DictionaryWordView(r, d, n), lines[n - 1]) << n;
+      }
+    }
+  }
 }
 
 TEST_F(DictionaryTest, OneProgressMarkPer2000Words) {

@@ -105,36 +105,46 @@ size_t TextFileReader::NextLines(std::string_view* lines, size_t capacity, size_
     ended_ = true;
     return 0;
   }
-  const char* p = run.data();
+  const char* const p = run.data();
   const size_t size = run.size();
-  size_t count = 0;
+  std::string_view* out = lines;
+  std::string_view* const out_end = lines + capacity;
   size_t start = 0;  // of the line being looked at, in the run
   size_t base = 0;   // of the sixteen bytes that `mask` covers
   uint32_t mask = LowByteMask(p, size, 0);
-  while (count < capacity) {
-    while (mask == 0 && base + 16 < size) {
+  bool mark = false;
+  while (out != out_end) {
+    if (mask == 0) {
       base += 16;
+      if (base >= size) break;  // the line runs past the block
       mask = LowByteMask(p, size, base);
+      continue;
     }
-    if (mask == 0) break;  // the line runs past the block
     const size_t e = base + static_cast<size_t>(std::countr_zero(mask));
     mask &= mask - 1;
+    size_t next = e + 1;
     const char c = p[e];
-    // Below start: the LF of a CR LF taken in the sixteen before. Other low bytes belong
-    // to the line.
-    if (e < start || (c != '\r' && c != '\n' && c != 26)) continue;
-    if (c == '\r' && e + 1 == size) break;  // whether a LF follows is in the next block
-    if (c == 26) ended_ = true;
-    if (c == 26 && e == start) break;  // the mark where a line would begin
-    lines[count++] = std::string_view(p + start, std::min(e - start, max));
-    start = e + 1;
-    if (c == '\r' && p[start] == '\n') {
-      ++start;
-      if (start <= base + 16) mask &= mask - 1;  // that LF's bit, the next one set
+    if (c == '\r') {
+      if (next == size) break;  // whether a LF follows is in the next block
+      if (p[next] == '\n') {
+        ++next;
+        if (e + 1 < base + 16) mask &= mask - 1;  // that LF's bit, the next one set
+      }
+    } else if (c == '\n') {
+      if (e < start) continue;  // the LF of a CR LF, in the sixteen after the CR
+    } else if (c == 26) {
+      mark = true;
+      if (e == start) break;  // the mark where a line would begin
+    } else {
+      continue;  // another control character: part of the line
     }
-    if (ended_) break;
+    *out++ = std::string_view(p + start, std::min(e - start, max));
+    start = next;
+    if (mark) break;
   }
   in_.Consume(start);  // the views stay valid: consuming reads nothing
+  if (mark) ended_ = true;
+  const auto count = static_cast<size_t>(out - lines);
   if (count > 0 || ended_) return count;
   // The first line goes on past the block: ReadLine takes it across the read.
   if (!ReadLine(straddling_, max)) return 0;

@@ -50,6 +50,13 @@ inline void CopyWord(uint8_t* to, const char* from, size_t len) {
   }
 }
 
+// A word's record in QUORIN.TMP: its length, then its text.
+bool WriteTempRecord(std::FILE* f, std::string_view word) {
+  const uint8_t length_byte = static_cast<uint8_t>(word.size());
+  return std::fwrite(&length_byte, 1, 1, f) == 1 &&
+         std::fwrite(word.data(), 1, word.size(), f) == word.size();
+}
+
 [[noreturn]] void TempFileFailure(Reader& r, uint16_t n, uint32_t offset) {
   Dictionary& d = r.scripture().dictionary;
   if (d.viewed_word != 0) d.result = d.InMemory(d.viewed_word);
@@ -107,69 +114,75 @@ void LoadDictionary(Reader& r, bool spill) {
   if (!d.location_low || !d.location_high || !d.in_memory) return;  // no tables, no words
 
   // The hot loop keeps its state in locals: the pool's next block and free bytes, the
-  // count, the tables. The words of a batch go into the pool one after another and are
-  // taken from it as one block, the same bytes that a block per word would give.
+  // tables. The words of a run go into the pool one after another and are taken from it
+  // as one block, the same bytes that a block per word would give.
   uint8_t* const low = d.location_low;
   uint8_t* const high = d.location_high;
   uint8_t* const flags = d.in_memory;
-  d.word_spans.resize(kMaxWords);
-  uint32_t* const spans = d.word_spans.data();
   // A word stays in memory while its length + 50 bytes are free, so the renderer's fixed
-  // copy from the start of the last one stays inside the pool.
+  // copy from the start of the last one stays inside the pool. It also leaves more than
+  // 26 bytes free: only the pool as the load finds it can stop it at once.
   static_assert(1 + kWordCopyBytes <= 50);
+  bool stop = r.pool.FreeBytes() <= 26;
+  d.word_spans.reserve(kMaxWords);
   uint32_t temp_size = 0;
   size_t count = 0;
-  unsigned until_mark = 2000;
-  bool spilling = false;  // once a word has gone to the file, every later one follows it
-  bool stop = false;
+  size_t next_mark = 2000;  // the count after which "-" is written
+  bool spilling = false;    // once a word has gone to the file, every later one follows it
   std::array<std::string_view, 512> lines;
-  while (!stop && count < kMaxWords && r.pool.FreeBytes() > 26) {
+  std::array<uint32_t, lines.size()> spans;
+  while (!stop) {
     const size_t got = file.NextLines(lines.data(), lines.size(), kStoredWordLength);
     if (got == 0) break;
-    size_t free = r.pool.FreeBytes();
-    uint8_t* first = r.pool.AllocBlock(0);  // where the next block goes
-    uint8_t* next = first;
-    for (size_t i = 0; i < got && !stop; ++i) {
-      const std::string_view word = lines[i];
-      const size_t len = word.size();
-      if (!spilling && free >= len + 50) {
-        next[0] = static_cast<uint8_t>(len);
-        CopyWord(next + 1, word.data(), len);
-        // Held as the distance from the first entry table, which lies before every word.
-        const auto location = static_cast<uint32_t>(next - low);
-        SetLocation(low, high, flags, count, location, true);
-        spans[count] = (location + 1) << kSpanLengthBits |
-                       static_cast<uint32_t>(std::min(len, kShownWordLength));
-        next += len + 1;
-        free -= len + 1;
-      } else {
-        spilling = true;
+    size_t i = 0;
+    while (i < got && !stop) {
+      // A run of words up to the next mark or the last entry.
+      const size_t limit = std::min(got, i + (std::min(next_mark, size_t{kMaxWords}) - count));
+      const size_t entry = count - i;  // entry of line i, 0-based
+      if (!spilling) {
+        size_t free = r.pool.FreeBytes();
+        uint8_t* const first = r.pool.AllocBlock(0);  // where the next block goes
+        uint8_t* next = first;
+        for (; i < limit; ++i) {
+          const size_t len = lines[i].size();
+          if (free < len + 50) {
+            spilling = true;
+            break;
+          }
+          next[0] = static_cast<uint8_t>(len);
+          CopyWord(next + 1, lines[i].data(), len);
+          // Held as the distance from the first entry table, which lies before every word.
+          const auto location = static_cast<uint32_t>(next - low);
+          SetLocation(low, high, flags, entry + i, location, true);
+          spans[i] = (location + 1) << kSpanLengthBits |
+                     static_cast<uint32_t>(std::min(len, kShownWordLength));
+          next += len + 1;
+          free -= len + 1;
+        }
+        r.pool.AllocBlock(static_cast<size_t>(next - first));
+      }
+      for (; spilling && i < limit; ++i) {
         // Without the file there is nowhere to keep this word: the dictionary ends here.
-        const uint8_t length_byte = static_cast<uint8_t>(len);
-        if (!temp || std::fwrite(&length_byte, 1, 1, temp) != 1 ||
-            std::fwrite(word.data(), 1, len, temp) != len) {
+        if (!temp || !WriteTempRecord(temp, lines[i])) {
           stop = true;
           break;
         }
-        SetLocation(low, high, flags, count, temp_size, false);
-        spans[count] = kWordInFile;
-        temp_size += static_cast<uint32_t>(len + 1);
+        SetLocation(low, high, flags, entry + i, temp_size, false);
+        spans[i] = kWordInFile;
+        temp_size += static_cast<uint32_t>(lines[i].size() + 1);
       }
-      ++count;
-      if (--until_mark == 0) {
-        until_mark = 2000;
-        r.pool.AllocBlock(static_cast<size_t>(next - first));
-        first = next;
+      count = entry + i;
+      if (count == next_mark) {
+        next_mark += 2000;
         d.word_count = static_cast<uint16_t>(count);
         r.page().Write("-");
         r.pf.PresentProgress();
       }
-      stop = count >= kMaxWords || free <= 26;
+      if (count >= kMaxWords) stop = true;
     }
-    r.pool.AllocBlock(static_cast<size_t>(next - first));
+    d.word_spans.insert(d.word_spans.end(), spans.begin(), spans.begin() + static_cast<long>(i));
   }
   d.word_count = static_cast<uint16_t>(count);
-  d.word_spans.resize(count);
   // A dictionary cut short by a read error would turn later words into "?" everywhere.
   if (file.Failed()) EndOnDataFile(r, r.config.dictionary_file, true);
 }

@@ -1,8 +1,8 @@
 // Search benchmark: whole-text searches over a data set (the KJV one by default), each
 // against the plainest way to do the same work on the same bytes, run pair by pair:
 //   - the collecting code scan (F5 with every hit going to a real list file) against the
-//     same code scan that only counts its hits (each matching verse rendered once and its
-//     term matched, nothing listed, nothing shown);
+//     same code scan that only counts its hits (each match placed in its verse and checked
+//     to start a code, nothing listed, nothing shown);
 //   - the collecting code scan against the collecting unit scan (F9) over the same term;
 //   - the unit scan of an expression against a plain decode-and-match of every verse;
 //   - the code scan of a rare word against memmem of its codes over the coded text, and
@@ -135,8 +135,8 @@ class Loaded {
   std::string start_reference_, end_reference_;
 };
 
-// Every verse whose codes hold the pattern at the start of a code, rendered once as the
-// search renders it and its first term matched: the hits counted, nothing else done.
+// Every verse whose codes hold the pattern at the start of a code, counted: for a term of
+// one word the match settles the verse, as it does for the search, so nothing is rendered.
 uint32_t CountingCodeScan(Reader& r, const std::string& pattern) {
   const std::vector<uint8_t>& text = r.scripture().coded.image;
   const auto* p = reinterpret_cast<const uint8_t*>(pattern.data());
@@ -144,22 +144,22 @@ uint32_t CountingCodeScan(Reader& r, const std::string& pattern) {
   const size_t n = text.size(), length = pattern.size();
   uint32_t hits = 0;
   int32_t last_verse = 0;
+  // The verse placed last, its code range, and how far its codes were walked.
+  uint32_t verse_start = 0, verse_end = 0, walked = 0;
   size_t at = 0;
   while (const uint8_t* m = FindPattern(h + at, n - at, p, length)) {
     const uint32_t start = static_cast<uint32_t>(m - h);
     at = start + length;
-    VerseAtCodeOffset(r, static_cast<uint32_t>(at));
-    if (r.scripture().pos.v == last_verse) continue;
-    uint32_t verse_start = 0, verse_end = 0;
-    VerseCodeRange(r, r.scripture().pos.v, verse_start, verse_end, r.scripture().pos.c);
-    uint32_t i = verse_start;
-    while (i < start) i += static_cast<uint32_t>(WordCodeLength(ScrambleByte(h[i])));
-    if (i != start) continue;  // inside a longer code
+    if (!(at > verse_start && at < verse_end)) {
+      VerseAtCodeOffset(r, static_cast<uint32_t>(at));
+      VerseCodeRange(r, r.scripture().pos.v, verse_start, verse_end, r.scripture().pos.c);
+      walked = verse_start;
+    }
+    if (r.scripture().pos.v == last_verse || start < walked) continue;
+    while (walked < start) walked += static_cast<uint32_t>(WordCodeLength(ScrambleByte(h[walked])));
+    if (walked != start) continue;  // inside a longer code
     last_verse = r.scripture().pos.v;
-    r.scripture().verse_text_buffer.clear();
-    ShowVerse(r, 'T');
-    r.search().fold = false;
-    hits += MatchTerm(r, 1) ? 1 : 0;
+    ++hits;
   }
   return hits;
 }

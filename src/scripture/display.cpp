@@ -127,6 +127,19 @@ void WriteReference(Reader& r, char mode, const std::string& ref) {
   }
 }
 
+// The current verse's reference as it heads the verse, normalised first: at most 20
+// characters, without a verse number for a chapter's heading (verse 0). It becomes the
+// current reference.
+const std::string& HeadingReference(Reader& r) {
+  ScriptureState& s = r.scripture();
+  NormalizePosition(r);
+  std::string& ref = s.current_reference;
+  ref = FormatReference(r);
+  if (ref.size() > 20) ref.resize(20);
+  if (s.pos.verse_number == 0) ref.resize(std::min(ref.size(), ref.find(':')));
+  return ref;
+}
+
 // The rendering of one verse. For the search text the layout is a copy in the verse's
 // loop and the text is gathered on the stack: written straight to the reader, every byte
 // of text could alias them and force them back to memory. Sync hands both over.
@@ -493,17 +506,21 @@ void RenderToken(Reader& r, uint8_t x, char mode) {
   }
 }
 
+bool ShowSearchedReference(Reader& r) {
+  ScriptureState& s = r.scripture();
+  if (s.verses.V < 1 || !s.verses.verse_table) return false;
+  const std::string& ref = HeadingReference(r);
+  if (s.pos.c != s.last_chapter_shown_in_buffer) {
+    s.last_chapter_shown_in_buffer = s.pos.c;
+    ShowCurrentReference(r.scr, ref);
+  }
+  return true;
+}
+
 int ShowVerse(Reader& r, char mode) {
   ScriptureState& s = r.scripture();
   if (s.verses.V < 1 || !s.verses.verse_table) return 0;
-  if (mode != 'N') {
-    NormalizePosition(r);
-    std::string ref = FormatReference(r);
-    if (ref.size() > 20) ref.resize(20);
-    if (s.pos.verse_number == 0) ref.resize(std::min(ref.size(), ref.find(':')));
-    s.current_reference = ref;
-    WriteReference(r, mode, ref);
-  }
+  if (mode != 'N') WriteReference(r, mode, HeadingReference(r));
 
   uint32_t start = 0, end = 0;
   VerseCodeRange(r, s.pos.v, start, end, s.pos.c);

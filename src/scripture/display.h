@@ -14,6 +14,11 @@ struct Reader;
 // "N" only counts, without normalising the position or forming its reference.
 int ShowVerse(Reader& r, char mode);
 
+// What ShowVerse(r, 'T') does besides rendering the text: the verse's reference formed and
+// made current, and shown on the bottom line at a new chapter. False, with nothing done,
+// when there is no text to render. For a code scan whose match alone settles the verse.
+bool ShowSearchedReference(Reader& r);
+
 // Lays out one token whose unmasked first byte is x, reading the further bytes of a word
 // code itself; works on r.scripture().layout.
 void RenderToken(Reader& r, uint8_t x, char mode);

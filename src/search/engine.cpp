@@ -250,7 +250,8 @@ class CodeScan {
         start_(start),
         end_(end),
         carry_(std::max(kMinCarryBytes, pattern.size() - 1)),
-        buffer_(carry_ + kBlockBytes) {}
+        buffer_(carry_ + kBlockBytes),
+        settled_by_match_(SettledByMatch(r.search().query)) {}
 
   void Run() {
     SearchState& s = r_.search();
@@ -412,8 +413,25 @@ class CodeScan {
     return true;
   }
 
-  // The verse rendered and its expression tested; true when it holds.
+  // An expression of one word alone holds wherever its code starts a code: the verse's
+  // rendering would hold the word's text, so it needs none.
+  static bool SettledByMatch(const SearchQuery& q) {
+    return q.term_count == 1 && q.formula == "/" && TermIsOneWord(q.terms[0]);
+  }
+
+  // The verse's test: settled by the match, or the verse rendered and the expression
+  // tested on its text. True when it holds.
   bool Evaluate() {
+    if (settled_by_match_ && ShowSearchedReference(r_)) {
+      SearchState& s = r_.search();
+      r_.scripture().verse_text_buffer.clear();
+      if (s.query.counted_term == 1) ++s.occurrence_count;  // once a verse, as a match counts
+      return true;
+    }
+    return RenderAndEvaluate();
+  }
+
+  bool RenderAndEvaluate() {
     SearchState& s = r_.search();
     SearchQuery& q = s.query;
     r_.scripture().verse_text_buffer.clear();
@@ -453,6 +471,7 @@ class CodeScan {
   int32_t tested_verse_ = 0;  // the verse TestVerse rendered last, its outcome and the
   bool tested_hit_ = false;   // occurrences its test counted
   uint32_t tested_occurrences_ = 0;
+  const bool settled_by_match_;
 };
 
 void EndSearch(Reader& r) {

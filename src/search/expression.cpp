@@ -288,6 +288,15 @@ bool EvaluateFormula(Reader& r) {
   return EvaluateGroup(r.search().query, f, t);
 }
 
+bool TermIsOneWord(const std::string& term) {
+  // A longer token is cut to its first letters, which the match alone would not prove.
+  if (term.empty() || term.size() > kMaxTokenLength) return false;
+  for (char c : term)
+    if (!IsPatternLetter(static_cast<uint8_t>(c))) return false;
+  // One character above the letters' codes would be matched as a word code's first byte.
+  return term.size() > 1 || static_cast<uint8_t>(term[0]) < kFirstWordByte;
+}
+
 std::string TermPattern(Reader& r, const std::string& term) {
   std::string pattern;
   size_t i = 0;

@@ -14,6 +14,9 @@ bool EvaluateFormula(Reader& r);
 // The masked byte pattern of the term's words in the coded text; empty (after "M63")
 // when a word is not in the dictionary.
 std::string TermPattern(Reader& r, const std::string& term);
+// Whether the term is one word of letters that TermPattern turns whole into one code: a
+// match of that code at a code's start then puts the term's text in the verse's search text.
+bool TermIsOneWord(const std::string& term);
 // The leftmost occurrence of the pattern of `length` bytes in [h, h + n), or null: the code
 // scan looks for a term's byte pattern with it, and a term is looked for in the search text.
 const uint8_t* FindPattern(const uint8_t* h, size_t n, const uint8_t* p, size_t length);

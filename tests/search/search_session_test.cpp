@@ -291,6 +291,39 @@ TEST(SearchSession, ACollectingCodeScanShowsTheCountsAtEveryHit) {
   EXPECT_EQ(s.Row(24), "Fin de recherche, 4 vers.,    0 min  0");
 }
 
+// A term of one word is settled by its code alone; the same term in parentheses is tested
+// on the rendered text. Both must list the same verses with the same counts, also for a
+// word the dictionary shows cut to 21 letters, and for one character that is a word code's
+// first byte ("á", 160), whose match is no "á".
+TEST(SearchSession, ACodeScanOfOneWordListsWhatTheTestOfItsTextLists) {
+  std::vector<mk::Verse> verses = Genesis();
+  verses.push_back({2, 1, 4, "Un mot anticonstitutionnellement long."});
+  verses.push_back({2, 1, 5, "La lumière, la lumière, la lumière."});
+  struct Case {
+    std::string expression;
+    std::string status;
+  };
+  const Case cases[] = {
+      {"/lumière/", "Fin de recherche, 7 vers.,    0 min  0"},
+      {"CPTE /lumière/", "Fin de recherche, 7 occ., 7 vers.,    0 min  0"},
+      {"/anticonstitutionnelle/", "Fin de recherche, 1 vers.,    0 min  0"},
+      {"/á/", "Fin de recherche,    0 min  0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expression);
+    std::string lists[2];
+    for (const bool grouped : {false, true}) {
+      std::string e = c.expression;
+      if (grouped) e.insert(e.find('/'), "(").append(")");
+      SearchRun s(verses);
+      s.Run(Expression(e) + kCollect + "<F5>" + kListName);
+      EXPECT_EQ(s.Row(24), c.status) << e;
+      lists[grouped] = ReadFile(s.dir / "TROUVE.IND");
+    }
+    EXPECT_EQ(lists[0], lists[1]);
+  }
+}
+
 // Two thousand verses with the word: a collecting scan beeps at each, 80 seconds in all.
 std::vector<mk::Verse> ManyHits() {
   std::vector<mk::Verse> out;

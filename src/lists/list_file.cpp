@@ -177,16 +177,41 @@ bool WriteHeld(Reader& r) {
     }
   }
   held.clear();
+  r.list().held_line_unshown = false;
   r.list().last_io_failed = !ok;
   return ok;
+}
+
+// The last line held, without its line end.
+std::string LastHeldLine(const ReferenceList& list) {
+  const size_t at = std::min(list.held_line_at, list.held.size());
+  return list.held.substr(at, list.held.size() - at >= 2 ? list.held.size() - at - 2 : 0);
+}
+
+void ShowAdded(Reader& r, const std::string& ref) {
+  WriteBottomField(r.scr, kAddedField, ref, kAddedFieldWidth);
+  SelectArea(r.scr, ScreenArea::kMain);
 }
 
 }  // namespace
 
 bool FlushListLines(Reader& r) {
-  if (r.list().held.empty()) return true;
+  ReferenceList& list = r.list();
+  if (list.held.empty()) return true;
+  // A line shows in the field once it is in the file, or once the screen may show it.
+  const bool unshown = list.held_line_unshown;
+  const std::string last = unshown ? LastHeldLine(list) : std::string();
   WriteHeld(r);
-  return CheckListIO(r);
+  if (!CheckListIO(r)) return false;
+  if (unshown) ShowAdded(r, last);
+  return true;
+}
+
+void ShowLastHeldLine(Reader& r) {
+  ReferenceList& list = r.list();
+  if (!list.held_line_unshown) return;
+  list.held_line_unshown = false;
+  ShowAdded(r, LastHeldLine(list));
 }
 
 void HoldListLines(Reader& r, bool hold) {
@@ -270,17 +295,19 @@ void AddCurrentReference(Reader& r) {
     return;
   }
   if (r.list().file == nullptr) ReopenListForAppend(r);
-  const std::string ref = r.scripture().current_reference;
   ReferenceList& list = r.list();
   if (list.holding && list.file != nullptr) {
-    // A collecting search: one write for many lines. The name field shows the last one.
-    list.held += ref;
+    // A collecting search: one write for many lines. The added field shows the last one
+    // when the search draws its report, or when the lines reach the file.
+    list.held_line_at = list.held.size();
+    list.held += r.scripture().current_reference;
     list.held += "\r\n";
-    if (list.held.size() < kHeldBytes || FlushListLines(r))
-      WriteBottomField(r.scr, kAddedField, ref, kAddedFieldWidth);
-    SelectArea(r.scr, ScreenArea::kMain);
+    list.held_line_unshown = true;
+    if (list.held.size() >= kHeldBytes) FlushListLines(r);
+    if (r.scr.area != ScreenArea::kMain) SelectArea(r.scr, ScreenArea::kMain);
     return;
   }
+  const std::string ref = r.scripture().current_reference;
   if (std::FILE* f = r.list().file) {
     struct stat st;
     const bool sized = ::fstat(::fileno(f), &st) == 0;

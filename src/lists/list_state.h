@@ -26,6 +26,10 @@ struct ReferenceList {
   // the search's end, at a pause and whenever enough of them wait.
   bool holding = false;
   std::string held;
+  // The last line held, from held_line_at on, waits to be shown in the added field: writing
+  // the field for every line of a search that adds thousands would cost more than the line.
+  bool held_line_unshown = false;
+  size_t held_line_at = 0;
   // When set, a collected verse (the current one) goes here instead of into the file: the
   // shell command mode takes a search's hits this way.
   std::function<void(Reader&)> sink;

@@ -14,4 +14,6 @@ void HoldListLines(Reader& r, bool hold);
 bool FlushListLines(Reader& r);
 // The same without a word on the screen, for a search left by a failure.
 void WriteHeldListLines(Reader& r);
+// Shows the last line held in the added field, when it is not shown yet.
+void ShowLastHeldLine(Reader& r);
 }  // namespace quorin

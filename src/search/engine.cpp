@@ -123,6 +123,7 @@ void MatchOtherTerms(Reader& r, int first) {
 void DrawHitReport(Reader& r) {
   ShowStatus(r.scr, r.Msg("M65"), false);
   WriteCounts(r);
+  ShowLastHeldLine(r);
   r.search().report_pending = false;
   r.search().report_ticks = r.pf.Ticks();
 }
@@ -297,8 +298,8 @@ class CodeScan {
       // No reference formed here: whatever reads it next forms it anew (the verse's
       // rendering, the progress line, the end of the scan), and a common word matches
       // thousands of times.
-      // A hit, with its beep and its list line, may take a while: the keyboard is polled
-      // after each, so that Esc stops a collecting scan at once.
+      // A hit that took a while (a beep, a list line written) has the keyboard polled after
+      // it, so that Esc stops a collecting scan at once.
       if (StartsACode(match_start) &&
           (r_.scripture().pos.v == tested_verse_ ? TestedAgain() : TestVerse()))
         next_poll = scan;
@@ -397,11 +398,15 @@ class CodeScan {
     if (!tested_hit_) return false;
 
     ReportHit(r_, r_.list().collect, r_.list().collect);
-    if (r_.list().collect && r_.scripture().current_reference != s.last_listed_reference)
+    if (r_.list().collect && r_.scripture().current_reference != s.last_listed_reference) {
       AddCurrentReference(r_);
+      if (!s.report_pending) ShowLastHeldLine(r_);  // the report was drawn: the line too
+    }
     if (r_.list().collect) {
       s.last_listed_reference = r_.scripture().current_reference;
-      return true;
+      // A line only held takes no time; a beep, or a line written or asked for, may.
+      const ReferenceList& list = r_.list();
+      return r_.scr.sound_enabled || !list.holding || list.file == nullptr;
     }
     DrawPendingReport(r_, true);  // the list was cancelled: this hit is shown
     PlayFoundTune(r_);

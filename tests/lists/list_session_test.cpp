@@ -329,6 +329,13 @@ TEST(ListSession, ACollectingSearchListsEachMatchingVerseOnceAndCountsEveryHit) 
   EXPECT_NE(s.Row(24).find("Recherche terminée, 4 passage(s) en"), std::string::npos) << s.Row(24);
 }
 
+TEST(ListSession, ASilentCollectingSearchShowsTheLastVerseItListed) {
+  Session s(test::ListAndSearchMessages(), TerreVerses(), GenesisExodus());
+  s.Run("OSRE/terre/<Enter>TRtrouve<Enter>");
+  ASSERT_FALSE(s.r.scr.sound_enabled);
+  EXPECT_EQ(s.Row(25).substr(s.Row(25).find("Dernière:")), "Dernière: EXO  1:  1") << s.Row(25);
+}
+
 TEST(ListSession, CancellingTheListOfACollectingSearchTurnsCollectingOff) {
   Session s(test::ListAndSearchMessages(), TerreVerses(), GenesisExodus());
   // Esc at the search's own question, and again, typed later, at the first hit's: the

@@ -2,7 +2,7 @@
 // against the plainest way to do the same work on the same bytes, run pair by pair:
 //   - the collecting code scan (F5 with every hit going to a real list file) against the
 //     same code scan that only counts its hits (each match placed in its verse and checked
-//     to start a code, nothing listed, nothing shown);
+//     to start a code, nothing rendered, listed or shown);
 //   - the collecting code scan against the collecting unit scan (F9) over the same term;
 //   - the unit scan of an expression against a plain decode-and-match of every verse;
 //   - the code scan of a rare word against memmem of its codes over the coded text, and
@@ -135,15 +135,15 @@ class Loaded {
   std::string start_reference_, end_reference_;
 };
 
-// Every verse whose codes hold the pattern at the start of a code, counted: for a term of
-// one word the match settles the verse, as it does for the search, so nothing is rendered.
+// Every match of the pattern at the start of a code, counted, as the search counts its
+// hits: each match placed in its verse and the verse's codes walked up to it. For a term
+// of one word the match settles the verse, as it does for the search: nothing is rendered.
 uint32_t CountingCodeScan(Reader& r, const std::string& pattern) {
   const std::vector<uint8_t>& text = r.scripture().coded.image;
   const auto* p = reinterpret_cast<const uint8_t*>(pattern.data());
   const uint8_t* h = text.data();
   const size_t n = text.size(), length = pattern.size();
   uint32_t hits = 0;
-  int32_t last_verse = 0;
   // The verse placed last, its code range, and how far its codes were walked.
   uint32_t verse_start = 0, verse_end = 0, walked = 0;
   size_t at = 0;
@@ -155,11 +155,9 @@ uint32_t CountingCodeScan(Reader& r, const std::string& pattern) {
       VerseCodeRange(r, r.scripture().pos.v, verse_start, verse_end, r.scripture().pos.c);
       walked = verse_start;
     }
-    if (r.scripture().pos.v == last_verse || start < walked) continue;
+    if (start < walked) continue;  // inside a code walked past
     while (walked < start) walked += static_cast<uint32_t>(WordCodeLength(ScrambleByte(h[walked])));
-    if (walked != start) continue;  // inside a longer code
-    last_verse = r.scripture().pos.v;
-    ++hits;
+    hits += walked == start;
   }
   return hits;
 }
@@ -231,7 +229,7 @@ int Main() {
   uint32_t counted = 0;
   const Task counting{"counting scan /the/", [&] { counted = CountingCodeScan(r, the); }};
   bench::Compare(collect_f5, counting, rounds, 2.0);
-  std::fprintf(stderr, "  /the/: %u hits, %u listed, %zu lines in the list; counted %u\n",
+  std::fprintf(stderr, "  /the/: %u hits, %u occurrences, %zu lines in the list; counted %u\n",
                r.search().hit_count, r.search().occurrence_count, data.ListLines(), counted);
   bench::Compare(collect_f5, collect_f9, rounds, 1.0);
 

@@ -134,7 +134,7 @@ const std::string& HeadingReference(Reader& r) {
   ScriptureState& s = r.scripture();
   NormalizePosition(r);
   std::string& ref = s.current_reference;
-  ref = FormatReference(r);
+  FormatReference(r, ref);
   if (ref.size() > 20) ref.resize(20);
   if (s.pos.verse_number == 0) ref.resize(std::min(ref.size(), ref.find(':')));
   return ref;

@@ -1,7 +1,10 @@
 // Reference text: formats the current position as "ABR ccc:vvv" and reads it back.
 #include "scripture/reference.h"
 
+#include <algorithm>
+#include <cstring>
 #include <string>
+#include <string_view>
 
 #include "context/reader.h"
 #include "scripture/scripture_state.h"
@@ -17,36 +20,59 @@ int LeadingNumber(const std::string& s) {
   return static_cast<int>(n);
 }
 
-// n right-aligned in three columns (wider when it needs more), as "%3u" writes it: a search
-// forms the reference of every verse it tests, and snprintf is the dearer part of that.
-void AppendNumber3(std::string& out, unsigned n) {
+// n right-aligned in three columns (wider when it needs more), as "%3u" writes it, at out;
+// gives the end. A search forms the reference of every verse it lists, and snprintf is the
+// dearer part of that.
+char* PutNumber3(char* out, unsigned n) {
+  if (n < 1000) {
+    out[0] = n >= 100 ? static_cast<char>('0' + n / 100) : ' ';
+    out[1] = n >= 10 ? static_cast<char>('0' + n / 10 % 10) : ' ';
+    out[2] = static_cast<char>('0' + n % 10);
+    return out + 3;
+  }
   char digits[8];
   int k = 0;
   do {
     digits[k++] = static_cast<char>('0' + n % 10);
     n /= 10;
   } while (n > 0);
-  for (int pad = 3 - k; pad > 0; --pad) out += ' ';
-  while (k > 0) out += digits[--k];
+  while (k > 0) *out++ = digits[--k];
+  return out;
 }
 
 }  // namespace
 
-std::string FormatReference(Reader& r) {
+void FormatReference(Reader& r, std::string& text) {
   const VerseData& d = r.scripture().verses;
   Position& pos = r.scripture().pos;
   const bool in_text = pos.b >= 1 && pos.b <= d.B && pos.c >= 1 && pos.c <= d.C;
-  pos.book_abbr = pos.b >= 1 && pos.b <= d.B ? d.Abbr(pos.b) : "";
+  // Assigned only when it changes: a scan forms thousands of references in one book.
+  std::string_view abbr;
+  if (pos.b >= 1 && pos.b <= d.B) {
+    const BookEntry& e = d.books[static_cast<size_t>(pos.b - 1)];
+    abbr = std::string_view(e.abbr.data(), std::min<size_t>(e.length, 3));
+  }
+  if (std::string_view(pos.book_abbr) != abbr) pos.book_abbr.assign(abbr);
   if (in_text) {
     pos.chapter_number = static_cast<uint16_t>(pos.c - d.Fc(pos.b) + 1);
     pos.verse_number = static_cast<uint16_t>(pos.v - d.First(pos.c) + (d.Zero(pos.c) ? 0 : 1));
   } else {
     pos.chapter_number = pos.verse_number = 0;
   }
-  std::string text = pos.book_abbr;
-  AppendNumber3(text, pos.chapter_number);
-  text += ':';
-  AppendNumber3(text, pos.verse_number);
+  // The abbreviation, then two numbers of at most five digits and the colon.
+  char out[3 + 5 + 1 + 5];
+  char* end = std::copy(pos.book_abbr.begin(), pos.book_abbr.end(), out);
+  end = PutNumber3(end, pos.chapter_number);
+  *end++ = ':';
+  end = PutNumber3(end, pos.verse_number);
+  const size_t n = static_cast<size_t>(end - out);
+  if (text.size() != n) text.resize(n);
+  std::memcpy(text.data(), out, n);
+}
+
+std::string FormatReference(Reader& r) {
+  std::string text;
+  FormatReference(r, text);
   return text;
 }
 

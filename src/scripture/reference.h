@@ -11,6 +11,8 @@ struct Reader;
 // right-aligned in 3 (0 for the first verse of a chapter with the verse-zero flag). Stores
 // the abbreviation and both numbers with the position.
 std::string FormatReference(Reader& r);
+// The same into text, whose storage is reused: for the reference of every verse a scan lists.
+void FormatReference(Reader& r, std::string& text);
 
 // Reads a reference text back into the current position, without normalising it. The
 // book is the first one whose abbreviation equals characters 1 to 3; a book with a

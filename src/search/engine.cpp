@@ -259,12 +259,14 @@ class CodeScan {
     const uint32_t length = static_cast<uint32_t>(pattern_.size());
     uint32_t scan = start_;
     uint32_t next_poll = start_;
-    block_start_ = start_;
-    got_ = ReadAt(start_, buffer_.data() + carry_, kBlockBytes);
-    valid_from_ = start_;
+    UseImage();
+    if (!image_) ReadBlockAt(start_);
 
     s.report_pending = false;
     while (!s.stop && s.last_key != kEsc) {
+      // The text in memory stays for the scan; should anything drop it (a reopened file),
+      // the scan reads on from the file where it stands.
+      if (image_ && !ImageHeld()) ReadBlockAt(std::max(start_, scan - std::min(scan, length - 1)));
       if (scan >= next_poll) {
         next_poll = scan + kPollBytes;
         if (PollKeys(r_)) {
@@ -313,9 +315,34 @@ class CodeScan {
  private:
   const uint8_t* pattern() const { return reinterpret_cast<const uint8_t*>(pattern_.data()); }
 
-  // The byte at a file offset held in the buffer (from valid_from_ on).
+  // The byte at a file offset held in the buffer or the image (from valid_from_ on).
   const uint8_t* At(uint32_t offset) const {
-    return buffer_.data() + (static_cast<int64_t>(carry_) + offset - block_start_);
+    return text_ + (static_cast<int64_t>(offset) - block_start_);
+  }
+
+  // With the whole coded text in memory the scan reads it there, as one block: no copy.
+  void UseImage() {
+    const CodedTextReader& t = r_.scripture().coded;
+    if (!(t.file && t.image_loaded && !t.image.empty())) return;
+    image_ = t.image.data();
+    image_size_ = t.image.size();
+    text_ = image_;
+    block_start_ = 0;
+    got_ = image_size_;
+    valid_from_ = start_;
+  }
+  bool ImageHeld() const {
+    const CodedTextReader& t = r_.scripture().coded;
+    return t.image_loaded && t.image.data() == image_ && t.image.size() == image_size_;
+  }
+
+  // Reads on in blocks from offset, the buffer after its carry area.
+  void ReadBlockAt(uint32_t offset) {
+    image_ = nullptr;
+    text_ = buffer_.data() + carry_;
+    block_start_ = offset;
+    got_ = ReadAt(offset, buffer_.data() + carry_, kBlockBytes);
+    valid_from_ = offset;
   }
 
   // Reads n bytes at offset; a failed positioning or read reopens the file and tries
@@ -341,7 +368,8 @@ class CodeScan {
 
   // Moves the end of the block into the carry area and reads the next block after it.
   bool NextBlock() {
-    if (got_ < kBlockBytes) return false;  // the last block read was the end of the file
+    // The image or the last block read went to the end of the file.
+    if (image_ || got_ < kBlockBytes) return false;
     std::memmove(buffer_.data(), buffer_.data() + kBlockBytes, carry_);
     block_start_ += static_cast<uint32_t>(got_);
     valid_from_ = std::max(start_, block_start_ - static_cast<uint32_t>(carry_));
@@ -464,13 +492,16 @@ class CodeScan {
   const std::string& pattern_;
   const uint32_t start_, end_;
   const size_t carry_;
-  std::vector<uint8_t> buffer_;  // carry area, then the block
-  std::vector<uint8_t> walk_;    // a verse's codes read again when they left the buffer
-  uint32_t block_start_ = 0;     // file offset of the block's first byte
-  size_t got_ = 0;               // bytes the last block read delivered
-  uint32_t valid_from_ = 0;      // first file offset the buffer holds as text
-  int32_t verse_ = 0;            // the verse FindVerse found last, its code range, and the
-  uint32_t verse_start_ = 0;     // code start where the last walk in it stopped
+  std::vector<uint8_t> buffer_;     // carry area, then the block
+  std::vector<uint8_t> walk_;       // a verse's codes read again when they left the buffer
+  const uint8_t* image_ = nullptr;  // the coded text in memory while the scan reads it there
+  size_t image_size_ = 0;
+  const uint8_t* text_ = nullptr;  // where the byte at block_start_ is
+  uint32_t block_start_ = 0;       // file offset of the block's first byte
+  size_t got_ = 0;                 // bytes the last block read delivered
+  uint32_t valid_from_ = 0;        // first file offset the buffer holds as text
+  int32_t verse_ = 0;              // the verse FindVerse found last, its code range, and the
+  uint32_t verse_start_ = 0;       // code start where the last walk in it stopped
   uint32_t verse_end_ = 0;
   uint32_t walk_at_ = 0;
   int32_t tested_verse_ = 0;  // the verse TestVerse rendered last, its outcome and the

@@ -145,6 +145,9 @@ static std::string Absolute(const std::string& p) {
 
 std::string ResolveDataFile(Platform& pf, const std::string& name) {
   if (name.empty()) return "";
+  // Most names are there as given: the PATH is looked at only when this one is not.
+  if (const std::string path = MapName(name, pf.dos_root, false); IsPlainFile(path))
+    return Absolute(path);
   std::vector<std::string> candidates = {name};
   for (const std::string& dir : DataSearchDirs(pf)) {
     std::string joined = dir;

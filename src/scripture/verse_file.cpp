@@ -69,7 +69,7 @@ void LoadVerseFile(Reader& r) {
   page.WriteChar(13);
   page.ClrEol();
   page.Write(r.Msg("M49"));
-  r.pf.Present();
+  r.pf.PresentProgress();  // seen only if the load lasts: a quick one goes straight to the text
 
   VerseData& d = r.scripture().verses;
   d.verse_table = nullptr;

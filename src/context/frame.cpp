@@ -2,6 +2,7 @@
 #include "context/frame.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 
@@ -38,8 +39,15 @@ void LoadMessages(Reader& r) {
     p.WriteLn();
     EndProgram();
   }
+  std::array<std::string_view, 64> lines;  // read a block at a time
+  size_t have = 0, taken = 0;
   MessageParser parser([&](std::string& line) {
-    if (!file.ReadLine(line, 255)) return false;
+    if (taken == have) {
+      have = file.NextLines(lines.data(), lines.size(), 255);
+      taken = 0;
+      if (have == 0) return false;
+    }
+    line.assign(lines[taken++]);
     ScrambleInPlace(line);
     return true;
   });

@@ -110,37 +110,66 @@ size_t TextFileReader::NextLines(std::string_view* lines, size_t capacity, size_
   std::string_view* out = lines;
   std::string_view* const out_end = lines + capacity;
   size_t start = 0;  // of the line being looked at, in the run
-  size_t base = 0;   // of the sixteen bytes that `mask` covers
-  uint32_t mask = LowByteMask(p, size, 0);
-  bool mark = false;
-  while (out != out_end) {
-    if (mask == 0) {
-      base += 16;
-      if (base >= size) break;  // the line runs past the block
-      mask = LowByteMask(p, size, base);
-      continue;
-    }
-    const size_t e = base + static_cast<size_t>(std::countr_zero(mask));
-    mask &= mask - 1;
-    size_t next = e + 1;
-    const char c = p[e];
-    if (c == '\r') {
-      if (next == size) break;  // whether a LF follows is in the next block
-      if (p[next] == '\n') {
-        ++next;
-        if (e + 1 < base + 16) mask &= mask - 1;  // that LF's bit, the next one set
+  bool mark = false, done = false;
+  for (size_t base = 0; base < size && !done; base += 16) {  // sixteen bytes at a time
+#if defined(__SSE2__)
+    if (size - base >= 16) {
+      // Sixteen bytes whose every CR is followed by its LF, without the mark: the LFs end
+      // the lines (after one another, the usual case), each text ending before its CR.
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + base));
+      uint32_t lf = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(10))));
+      const auto cr =
+          static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(13))));
+      const auto marks =
+          static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(26))));
+      const uint32_t after_cr = cr << 1;
+      if (marks == 0 && (after_cr & ~lf) == 0) {
+        for (; lf != 0; lf &= lf - 1) {
+          const size_t e = base + static_cast<size_t>(std::countr_zero(lf));
+          if (e < start) continue;  // the LF of a CR LF, the CR in the sixteen before
+          if (out == out_end) {
+            done = true;
+            break;
+          }
+          const size_t end = e - ((after_cr >> (e - base)) & 1);
+          *out++ = std::string_view(p + start, std::min(end - start, max));
+          start = e + 1;
+        }
+        continue;
       }
-    } else if (c == '\n') {
-      if (e < start) continue;  // the LF of a CR LF, in the sixteen after the CR
-    } else if (c == 26) {
-      mark = true;
-      if (e == start) break;  // the mark where a line would begin
-    } else {
-      continue;  // another control character: part of the line
     }
-    *out++ = std::string_view(p + start, std::min(e - start, max));
-    start = next;
-    if (mark) break;
+#endif
+    // Any other sixteen bytes: every byte below 27 looked at.
+    for (uint32_t mask = LowByteMask(p, size, base); mask != 0 && !done; mask &= mask - 1) {
+      const size_t e = base + static_cast<size_t>(std::countr_zero(mask));
+      size_t next = e + 1;
+      const char c = p[e];
+      if (c == '\r') {
+        if (next == size) {  // whether a LF follows is in the next block
+          done = true;
+          break;
+        }
+        if (p[next] == '\n') {
+          ++next;
+          if (e + 1 < base + 16) mask &= mask - 1;  // that LF's bit, the next one set
+        }
+      } else if (c == '\n') {
+        if (e < start) continue;  // the LF of a CR LF, the CR in the sixteen before
+      } else if (c == 26) {
+        mark = true;
+        done = true;
+        if (e == start) break;  // the mark where a line would begin
+      } else {
+        continue;  // another control character: part of the line
+      }
+      if (out == out_end) {
+        mark = false;
+        done = true;
+        break;
+      }
+      *out++ = std::string_view(p + start, std::min(e - start, max));
+      start = next;
+    }
   }
   in_.Consume(start);  // the views stay valid: consuming reads nothing
   if (mark) ended_ = true;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -23,13 +24,20 @@ namespace {
 constexpr size_t kStoredWordLength = 23;
 constexpr size_t kTempRecordRead = 22;
 
-// Entry k (0-based) of the three tables.
+// Entry k (0-based) of the three tables: the halves of the location low byte first.
 inline void SetLocation(uint8_t* low, uint8_t* high, uint8_t* flags, size_t k, uint32_t location,
                         bool in_memory) {
-  low[2 * k] = static_cast<uint8_t>(location);
-  low[2 * k + 1] = static_cast<uint8_t>(location >> 8);
-  high[2 * k] = static_cast<uint8_t>(location >> 16);
-  high[2 * k + 1] = static_cast<uint8_t>(location >> 24);
+  if constexpr (std::endian::native == std::endian::little) {
+    const auto low_half = static_cast<uint16_t>(location);
+    const auto high_half = static_cast<uint16_t>(location >> 16);
+    std::memcpy(low + 2 * k, &low_half, 2);
+    std::memcpy(high + 2 * k, &high_half, 2);
+  } else {
+    low[2 * k] = static_cast<uint8_t>(location);
+    low[2 * k + 1] = static_cast<uint8_t>(location >> 8);
+    high[2 * k] = static_cast<uint8_t>(location >> 16);
+    high[2 * k + 1] = static_cast<uint8_t>(location >> 24);
+  }
   flags[k] = in_memory ? 1 : 0;
 }
 

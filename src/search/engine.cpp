@@ -110,15 +110,6 @@ bool PollKeys(Reader& r) {
   return read;
 }
 
-// Term results from term `first` to the last, each matched under its own fold entry.
-void MatchOtherTerms(Reader& r, int first) {
-  SearchQuery& q = r.search().query;
-  for (int t = first; t <= q.term_count; ++t) {
-    r.search().fold = q.term_fold[static_cast<size_t>(t - 1)];
-    q.term_result[static_cast<size_t>(t - 1)] = MatchTerm(r, t);
-  }
-}
-
 // The hit report on the status line: the message, the counts and the time.
 void DrawHitReport(Reader& r) {
   ShowStatus(r.scr, r.Msg("M65"), false);
@@ -200,9 +191,7 @@ void UnitScan(Reader& r, uint32_t start_offset, int32_t end_verse, uint32_t end_
       ShowVerse(r, 'T');
       ++pos.v;
     }
-    MatchOtherTerms(r, 1);
-
-    if (EvaluateFormula(r)) {
+    if (MatchFormula(r, 1)) {
       // Back to the unit: its first verse, or the chapter's last for a chapter unit.
       pos.v = s.unit == 'C' ? next - 1 : unit_first;
       if (pos.v > vd.V) pos.v = vd.V;
@@ -473,8 +462,7 @@ class CodeScan {
     s.fold = false;
     q.term_result[0] = MatchTerm(r_, 1);
     if (!q.term_result[0]) return false;
-    MatchOtherTerms(r_, 2);
-    return EvaluateFormula(r_);
+    return MatchFormula(r_, 2);
   }
 
   // Another match in the verse tested last: the same text gives the same outcome, so it

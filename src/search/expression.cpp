@@ -51,30 +51,45 @@ bool Combine(char op, bool value, bool operand) {
   }
 }
 
+// Whether an operand can still change the value: not after a false under ET, nor after
+// a true under OU.
+bool Decides(char op, bool value) {
+  return !(op == 'E' && !value) && !(op == 'O' && value);
+}
+
 // One level of the formula, from position f up to its closing parenthesis; f and t move on.
-bool EvaluateGroup(const SearchQuery& q, size_t& f, int& t) {
-  const std::string& formula = q.formula;
+// term(t) gives term t's result; it is asked only for the terms whose result can still
+// decide the value, and none at all when the level is not needed.
+template <typename TermFn>
+bool EvaluateGroup(const std::string& formula, size_t& f, int& t, TermFn& term, bool needed) {
   char op = 'E';
   bool value = true;
   char last = 0;
   while (f < formula.size() && last != ')') {
     last = formula[f++];
+    const bool decides = needed && Decides(op, value);
     switch (last) {
-      case '/':
-        value = Combine(op, value, TermResult(q, t++));
+      case '/': {
+        const int k = t++;
+        if (decides) value = Combine(op, value, term(k));
         break;
+      }
       case 'N':
         if (f < formula.size() && formula[f] == '(') {
           ++f;
-          value = Combine(op, value, !EvaluateGroup(q, f, t));
+          const bool group = EvaluateGroup(formula, f, t, term, decides);
+          if (decides) value = Combine(op, value, !group);
         } else {
-          value = Combine(op, value, !TermResult(q, t++));
+          const int k = t++;
+          if (decides) value = Combine(op, value, !term(k));
           ++f;  // the slash of the negated term
         }
         break;
-      case '(':
-        value = Combine(op, value, EvaluateGroup(q, f, t));
+      case '(': {
+        const bool group = EvaluateGroup(formula, f, t, term, decides);
+        if (decides) value = Combine(op, value, group);
         break;
+      }
       case ')':
         break;
       default:
@@ -283,9 +298,31 @@ bool MatchTerm(Reader& r, int t) {
 }
 
 bool EvaluateFormula(Reader& r) {
+  const SearchQuery& q = r.search().query;
+  auto result = [&q](int t) { return TermResult(q, t); };
   size_t f = 0;
   int t = 1;
-  return EvaluateGroup(r.search().query, f, t);
+  return EvaluateGroup(q.formula, f, t, result, true);
+}
+
+bool MatchFormula(Reader& r, int first) {
+  SearchState& s = r.search();
+  SearchQuery& q = s.query;
+  auto match = [&r, &s, &q](int t) {
+    s.fold = q.term_fold[static_cast<size_t>(t - 1)];
+    return q.term_result[static_cast<size_t>(t - 1)] = MatchTerm(r, t);
+  };
+  // The counted term counts in every unit, whatever the formula makes of it.
+  const int counted = q.counted_term;
+  if (counted >= first && counted <= q.term_count) match(counted);
+  auto result = [&](int t) {
+    if (t < 1 || t > q.term_count) return false;
+    if (t < first || t == counted) return q.term_result[static_cast<size_t>(t - 1)];
+    return match(t);
+  };
+  size_t f = 0;
+  int t = 1;
+  return EvaluateGroup(q.formula, f, t, result, true);
 }
 
 bool TermIsOneWord(const std::string& term) {

@@ -39,16 +39,11 @@ class ExpressionTest : public ::testing::Test {
     return ParseSearchExpression(r);
   }
 
-  // Tests every term against the text the way a unit scan does, then the formula.
+  // Tests the formula against the text the way a unit scan does.
   bool Satisfies(const std::string& utf8_text, char mode = 'L') {
     r.search().mode = mode;
     r.scripture().verse_text_buffer = Utf8ToCp437(utf8_text);
-    SearchQuery& q = r.search().query;
-    for (int t = 1; t <= q.term_count; ++t) {
-      r.search().fold = q.term_fold[static_cast<size_t>(t - 1)];
-      q.term_result[static_cast<size_t>(t - 1)] = MatchTerm(r, t);
-    }
-    return EvaluateFormula(r);
+    return MatchFormula(r, 1);
   }
 
   ScriptedPlatform pf;
@@ -144,6 +139,11 @@ TEST_F(ExpressionTest, FormulaAppliesOperatorsLeftToRight) {
       {"/a/ XOU /b/", "a", true},
       {"/a/ XOU /b/", "a b", false},
       {"/a/ XOU /b/", "", false},
+      // A false value under ET leaves the terms after it to decide once OU or XOU comes.
+      {"/a/ ET /b/ OU /c/", "c", true},
+      {"/a/ ET (/b/ OU /c/) OU /d/", "d", true},
+      {"/a/ ET /b/ XOU /c/", "c", true},
+      {"/a/ OU /b/ ET /c/ OU /d/", "a", false},
       // NOT before a term negates that term only.
       {"PAS /a/ ET /b/", "b", true},
       {"PAS /a/ ET /b/", "a b", false},
@@ -216,6 +216,8 @@ TEST_F(ExpressionTest, CountMarkCountsEveryOccurrenceInUnitModesAndOncePerHitOth
       {"/x/ /y/ CPTE /aa/", "x y aaa", 'A', 1},
       {"/x/ /y/ CPTE /aa/", "x y b", 'L', 0},
       {"CPTE /a/ ET /b/", "a a a", 'L', 3},  // counted even where the formula fails
+      {"/z/ ET CPTE /a/", "a a", 'L', 2},    // and after a term that settled it
+      {"/z/ ET PAS (/y/ OU CPTE /a/)", "a", 'L', 1},
       {"CPTE //", "x", 'L', 1},
       {"CPTE //", "x", 'R', 1},
       {"MAJ CPTE /é/", "e É é", 'L', 3},

@@ -55,7 +55,11 @@ bool Wraps(char mode) {
   return mode == 'E' || mode == 'I' || mode == 'N';
 }
 bool AfterWordLike(char cls) {
-  return cls == '.' || cls == 'L' || cls == 'M';
+  // One test of a bit for the three classes '.', 'L' and 'M' (all below 128).
+  constexpr uint64_t kLow = uint64_t{1} << '.';
+  constexpr uint64_t kHigh = (uint64_t{1} << ('L' - 64)) | (uint64_t{1} << ('M' - 64));
+  const auto c = static_cast<uint8_t>(cls);
+  return c < 64 ? (kLow >> c) & 1 : c < 128 && ((kHigh >> (c - 64)) & 1);
 }
 bool IsOneChar(std::string_view w, uint8_t c) {
   return w.size() == 1 && static_cast<uint8_t>(w[0]) == c;
@@ -413,8 +417,10 @@ void RenderTextFromImage(Reader& r, uint32_t start, uint32_t end) {
         s.layout = lay;
         word = s.word_storage = DictionaryWord(r, static_cast<uint16_t>(n));
       }
-      const bool degree = IsOneChar(word, kDegree);
-      const bool close_quote = IsOneChar(word, kCloseQuote);
+      // The words of one character that the layout treats apart; most words are longer.
+      const uint8_t single = word.size() == 1 ? static_cast<uint8_t>(word[0]) : 0;
+      const bool degree = single == kDegree;
+      const bool close_quote = single == kCloseQuote;
       const bool space = AfterWordLike(prev) && !close_quote && !degree;
       if (space) {
         *out++ = ' ';
@@ -434,7 +440,7 @@ void RenderTextFromImage(Reader& r, uint32_t start, uint32_t end) {
           }
         }
         column += static_cast<int>(word.size());
-        prev = degree || close_quote ? '.' : IsOneChar(word, kOpenQuote) ? '(' : 'M';
+        prev = degree || close_quote ? '.' : single == kOpenQuote ? '(' : 'M';
       }  // a hidden "°" leaves no trace in the layout
       continue;
     }

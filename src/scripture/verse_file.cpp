@@ -9,8 +9,8 @@
 
 #include "context/frame.h"
 #include "context/reader.h"
-#include "platform/file_handle.h"
 #include "platform/host_files.h"
+#include "platform/safe_file.h"
 #include "scripture/scripture_state.h"
 
 namespace quorin {
@@ -27,6 +27,17 @@ int32_t Int32At(const uint8_t* p) {
 // A file that is there but cannot be read is told apart from one refused for its content.
 [[noreturn]] void RefuseVerseFile(Reader& r, bool unreadable = false) {
   EndOnDataFile(r, r.config.verse_file, unreadable);
+}
+
+// Up to n bytes, fewer only at the end of the file or on a read error.
+size_t ReadFull(InputFile& f, uint8_t* data, size_t n) {
+  size_t done = 0;
+  while (done < n) {
+    const ptrdiff_t got = f.Read(data + done, n - done);
+    if (got <= 0) break;
+    done += static_cast<size_t>(got);
+  }
+  return done;
 }
 
 [[noreturn]] void HeapExhausted(Reader& r) {
@@ -74,15 +85,13 @@ void LoadVerseFile(Reader& r) {
   VerseData& d = r.scripture().verses;
   d.verse_table = nullptr;
   const std::string path = ResolveDataFile(r.pf, r.config.verse_file);
-  FileHandle f(path.empty() ? nullptr : std::fopen(path.c_str(), "rb"));  // closed on every way out
-  if (!f) RefuseVerseFile(r, !path.empty());
-
-  int64_t file_size = -1;
-  if (std::fseek(f, 0, SEEK_END) == 0) file_size = std::ftell(f);
-  std::rewind(f);
+  InputFile f;  // closed on every way out
+  if (f.Open(path, &r.pf.file_faults) != OpenStatus::kOk) RefuseVerseFile(r, !path.empty());
+  const auto file_size = static_cast<int64_t>(f.size());
+  f.Buffered();  // the counts and the two tables come from the first block read
 
   std::array<uint8_t, 12> counts{};
-  bool ok = std::fread(counts.data(), 1, counts.size(), f) == counts.size();
+  bool ok = ReadFull(f, counts.data(), counts.size()) == counts.size();
   if (ok) {
     d.B = Int32At(&counts[0]);
     d.C = Int32At(&counts[4]);
@@ -93,7 +102,7 @@ void LoadVerseFile(Reader& r) {
     std::array<uint8_t, 6 * kMaxBooks> books{};
     std::array<uint8_t, 3 * kMaxChapters> chapters{};
     const size_t nb = 6 * static_cast<size_t>(d.B), nc = 3 * static_cast<size_t>(d.C);
-    ok = std::fread(books.data(), 1, nb, f) == nb && std::fread(chapters.data(), 1, nc, f) == nc;
+    ok = ReadFull(f, books.data(), nb) == nb && ReadFull(f, chapters.data(), nc) == nc;
     for (int b = 0; ok && b < d.B; ++b) {
       const uint8_t* row = &books[6 * static_cast<size_t>(b)];
       BookEntry& e = d.books[static_cast<size_t>(b)];
@@ -110,7 +119,7 @@ void LoadVerseFile(Reader& r) {
   }
   if (!ok || !VerseFileProblem(d, file_size).empty()) {
     d = VerseData{};
-    RefuseVerseFile(r, std::ferror(f) != 0);
+    RefuseVerseFile(r, f.failed());
   }
   if (d.V <= 0) {
     d.V = 0;
@@ -123,12 +132,12 @@ void LoadVerseFile(Reader& r) {
     // reads, the same progress marks, as one verse at a time would make).
     uint8_t* table = r.pool.AllocBlock(table_bytes);
     for (size_t done = 0; done < table_bytes;) {
-      const size_t got = std::fread(table + done, 1, std::min(kChunkBytes, table_bytes - done), f);
+      const size_t got = ReadFull(f, table + done, std::min(kChunkBytes, table_bytes - done));
       page.Write("*");
       r.pf.PresentProgress();
       if (got / 2 == 0) {  // the file shrank under us, or its reading failed
         d = VerseData{};
-        RefuseVerseFile(r, std::ferror(f) != 0);
+        RefuseVerseFile(r, f.failed());
       }
       done += got / 2 * 2;
     }
@@ -146,13 +155,13 @@ void LoadVerseFile(Reader& r) {
     uint8_t* element = r.pool.AllocBlock(2);
     if (v == 1) table = element;
     if (next_word >= chunk_words) {
-      chunk_words = std::fread(chunk.data(), 1, chunk.size(), f) / 2;
+      chunk_words = ReadFull(f, chunk.data(), chunk.size()) / 2;
       next_word = 0;
       page.Write("*");
       r.pf.PresentProgress();
       if (chunk_words == 0) {  // the file shrank under us, or its reading failed
         d = VerseData{};
-        RefuseVerseFile(r, std::ferror(f) != 0);
+        RefuseVerseFile(r, f.failed());
       }
     }
     element[0] = chunk[2 * next_word];

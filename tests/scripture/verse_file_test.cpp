@@ -111,6 +111,30 @@ TEST_F(VerseFileTest, UnusableFilesAreRefusedWithTheFileMessage) {
   }
 }
 
+// A read that fails in the counts, the tables or the verse table is told from a file that
+// is not there, and no half table is kept.
+TEST_F(VerseFileTest, FileThatFailsToReadIsRefusedAsUnreadable) {
+  DataSetFixture fx({"GEN"});
+  for (int i = 0; i < 10000; ++i) fx.AddRawVerse(1, 1, {13});
+  fx.Write(dir.path());
+  for (uint64_t passed : {0u, 8u, 9000u, 20000u}) {
+    SCOPED_TRACE(passed);
+    ScriptedPlatform p;
+    p.file_faults.Add({"QUORIN.VER", FileOp::kRead, passed, EIO});
+    Reader r(p);
+    LoadMessagesInto(r);
+    try {
+      LoadVerseFile(r);
+      ADD_FAILURE() << "accepted";
+    } catch (const ProgramExit& e) {
+      EXPECT_EQ(e.status, kExitDataFile);
+    }
+    EXPECT_EQ(test::RowText(r.page(), 1), "Fichier QUORIN.VER illisible");
+    EXPECT_EQ(r.scripture().verses.V, 0);
+    EXPECT_EQ(r.scripture().verses.verse_table, nullptr);
+  }
+}
+
 TEST_F(VerseFileTest, MissingFileNamesTheConfiguredName) {
   Reader r(pf);
   LoadMessagesInto(r);

@@ -113,24 +113,19 @@ size_t TextFileReader::NextLines(std::string_view* lines, size_t capacity, size_
   bool mark = false, done = false;
   for (size_t base = 0; base < size && !done; base += 16) {  // sixteen bytes at a time
 #if defined(__SSE2__)
-    if (size - base >= 16) {
-      // Sixteen bytes whose every CR is followed by its LF, without the mark: the LFs end
-      // the lines (after one another, the usual case), each text ending before its CR.
+    if (size - base >= 16 && out_end - out >= 16) {
+      // Sixteen bytes whose every CR is followed by its LF, without the mark, and room for
+      // as many lines: the LFs end the lines, each text ending before its CR.
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + base));
-      uint32_t lf = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(10))));
-      const auto cr =
-          static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(13))));
-      const auto marks =
-          static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(26))));
-      const uint32_t after_cr = cr << 1;
-      if (marks == 0 && (after_cr & ~lf) == 0) {
+      const auto bits = [&](char c) {
+        return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(c))));
+      };
+      uint32_t lf = bits('\n');
+      const uint32_t after_cr = bits('\r') << 1;
+      if (bits(26) == 0 && (after_cr & ~lf) == 0) {
+        if (start > base) lf &= ~0u << (start - base);  // the LF of a CR LF taken before
         for (; lf != 0; lf &= lf - 1) {
           const size_t e = base + static_cast<size_t>(std::countr_zero(lf));
-          if (e < start) continue;  // the LF of a CR LF, the CR in the sixteen before
-          if (out == out_end) {
-            done = true;
-            break;
-          }
           const size_t end = e - ((after_cr >> (e - base)) & 1);
           *out++ = std::string_view(p + start, std::min(end - start, max));
           start = e + 1;

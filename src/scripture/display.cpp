@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "context/reader.h"
 #include "notes/store/notes_files.h"
@@ -382,109 +383,123 @@ void RenderTextFromImage(Reader& r, uint32_t start, uint32_t end) {
   int column = lay.column, lines = 0;
   bool cut_short = false;
   std::string_view word;
-  while (p < end && p < size) {
-    const uint8_t x = ScrambleByte(image[p++]);
-    // Room for the most one token writes but a word: two spaces and a character.
-    if (limit - out < 3) flush();
-    if (x >= 152) {
-      const int len = WordCodeLength(x);
-      uint8_t b1 = 0, b2 = 0;
-      bool more = true;
-      if (len >= 2) {
-        more = p < size;
-        if (more) b1 = ScrambleByte(image[p]);
-        ++p;
+  // Each code byte gives at most a space and a shown word: a verse that fits the area as
+  // it stands is gathered without a test of the room left at every token.
+  const uint32_t last = std::min(end, size);
+  const bool fits = p >= last || static_cast<uint64_t>(last - p) * (kShownWordLength + 1) + 3 <=
+                                     static_cast<uint64_t>(limit - out);
+  auto gather = [&](auto checked) {
+    constexpr bool kChecked = decltype(checked)::value;
+    while (p < end && p < size) {
+      const uint8_t x = ScrambleByte(image[p++]);
+      // Room for the most one token writes but a word: two spaces and a character.
+      if (kChecked && limit - out < 3) flush();
+      if (x >= 152) {
+        const int len = WordCodeLength(x);
+        uint8_t b1 = 0, b2 = 0;
+        bool more = true;
+        if (len >= 2) {
+          more = p < size;
+          if (more) b1 = ScrambleByte(image[p]);
+          ++p;
+        }
+        if (len >= 3 && more) {
+          more = p < size;
+          if (more) b2 = ScrambleByte(image[p]);
+          ++p;
+        }
+        if (!more) {
+          cut_short = true;  // the file ended inside the code
+          break;
+        }
+        const uint32_t n = WordNumberOfCode(x, b1, b2);
+        const char* text = nullptr;
+        if (n > 0xFFFF) {
+          word = "?";
+        } else if (size_t length = 0; (text = DictionaryWordText(d, n, length))) {
+          word = std::string_view(text, length);
+        } else {
+          // Read from QUORIN.TMP, which may end the program: what is gathered is handed over.
+          flush();
+          lay.p = p;
+          s.layout = lay;
+          word = s.word_storage = DictionaryWord(r, static_cast<uint16_t>(n));
+        }
+        // The words of one character that the layout treats apart; most words are longer.
+        const uint8_t single = word.size() == 1 ? static_cast<uint8_t>(word[0]) : 0;
+        const bool degree = single == kDegree;
+        const bool close_quote = single == kCloseQuote;
+        const bool space = AfterWordLike(prev) && !close_quote && !degree;
+        if (space) {
+          *out++ = ' ';
+          ++column;
+        }
+        if (show_markers || !degree) {
+          // Unchecked, the bound above holds for a word no longer than a shown word.
+          if (text &&
+              word.size() <= (kChecked ? static_cast<size_t>(limit - out) : kShownWordLength)) {
+            std::memcpy(out, text, kWordCopyBytes);
+            out += word.size();
+          } else {
+            flush();
+            if (word.size() <= static_cast<size_t>(limit - out)) {
+              std::memcpy(out, word.data(), word.size());
+              out += word.size();
+            } else {
+              s.verse_text_buffer.append(word.data(), word.size());
+            }
+          }
+          column += static_cast<int>(word.size());
+          prev = degree || close_quote ? '.' : single == kOpenQuote ? '(' : 'M';
+        }  // a hidden "°" leaves no trace in the layout
+        continue;
       }
-      if (len >= 3 && more) {
-        more = p < size;
-        if (more) b2 = ScrambleByte(image[p]);
-        ++p;
+      bool space = false, character = true;
+      switch (kCodeKinds[x]) {
+        case CodeKind::kBreak:
+          if (prev != '(' && prev != 'S') *out++ = ' ';
+          ++lines;
+          column = 1;
+          prev = ' ';
+          continue;
+        case CodeKind::kClosing:
+          prev = '.';
+          break;
+        case CodeKind::kSeparating:
+          space = true;
+          prev = '.';
+          break;
+        case CodeKind::kOpening:
+          space = true;
+          prev = '(';
+          break;
+        case CodeKind::kLetter:
+          space = AfterWordLike(prev);
+          prev = 'L';
+          break;
+        case CodeKind::kQuote:
+          space = prev == '.';
+          prev = '(';
+          break;
+        case CodeKind::kOther:
+          prev = 'S';
+          break;
       }
-      if (!more) {
-        cut_short = true;  // the file ended inside the code
-        break;
-      }
-      const uint32_t n = WordNumberOfCode(x, b1, b2);
-      const char* text = nullptr;
-      if (n > 0xFFFF) {
-        word = "?";
-      } else if (size_t length = 0; (text = DictionaryWordText(d, n, length))) {
-        word = std::string_view(text, length);
-      } else {
-        // Read from QUORIN.TMP, which may end the program: what is gathered is handed over.
-        flush();
-        lay.p = p;
-        s.layout = lay;
-        word = s.word_storage = DictionaryWord(r, static_cast<uint16_t>(n));
-      }
-      // The words of one character that the layout treats apart; most words are longer.
-      const uint8_t single = word.size() == 1 ? static_cast<uint8_t>(word[0]) : 0;
-      const bool degree = single == kDegree;
-      const bool close_quote = single == kCloseQuote;
-      const bool space = AfterWordLike(prev) && !close_quote && !degree;
+      if (!show_markers && IsMarker(x)) character = false;
       if (space) {
         *out++ = ' ';
         ++column;
       }
-      if (show_markers || !degree) {
-        if (text && word.size() <= static_cast<size_t>(limit - out)) {
-          std::memcpy(out, text, kWordCopyBytes);
-          out += word.size();
-        } else {
-          flush();
-          if (word.size() <= static_cast<size_t>(limit - out)) {
-            std::memcpy(out, word.data(), word.size());
-            out += word.size();
-          } else {
-            s.verse_text_buffer.append(word.data(), word.size());
-          }
-        }
-        column += static_cast<int>(word.size());
-        prev = degree || close_quote ? '.' : single == kOpenQuote ? '(' : 'M';
-      }  // a hidden "°" leaves no trace in the layout
-      continue;
+      if (character) {
+        *out++ = static_cast<char>(x);
+        ++column;
+      }
     }
-    bool space = false, character = true;
-    switch (kCodeKinds[x]) {
-      case CodeKind::kBreak:
-        if (prev != '(' && prev != 'S') *out++ = ' ';
-        ++lines;
-        column = 1;
-        prev = ' ';
-        continue;
-      case CodeKind::kClosing:
-        prev = '.';
-        break;
-      case CodeKind::kSeparating:
-        space = true;
-        prev = '.';
-        break;
-      case CodeKind::kOpening:
-        space = true;
-        prev = '(';
-        break;
-      case CodeKind::kLetter:
-        space = AfterWordLike(prev);
-        prev = 'L';
-        break;
-      case CodeKind::kQuote:
-        space = prev == '.';
-        prev = '(';
-        break;
-      case CodeKind::kOther:
-        prev = 'S';
-        break;
-    }
-    if (!show_markers && IsMarker(x)) character = false;
-    if (space) {
-      *out++ = ' ';
-      ++column;
-    }
-    if (character) {
-      *out++ = static_cast<char>(x);
-      ++column;
-    }
-  }
+  };
+  if (fits)
+    gather(std::false_type{});
+  else
+    gather(std::true_type{});
   flush();
   lay.p = p;
   lay.prev_class = prev;

@@ -19,7 +19,7 @@ namespace quorin {
 namespace {
 
 // 3,000 verses of random codes over 300 words of every length, the quotation marks and the
-// degree sign among them; the text ends inside a three-byte word code.
+// degree sign among them, a few of them long; the text ends inside a three-byte word code.
 void WriteRandomDataSet(const test::TempDir& dir) {
   std::mt19937 rng(20240611);
   test::DataSetFixture fx({"GEN", "EXO", "PS"});
@@ -28,7 +28,8 @@ void WriteRandomDataSet(const test::TempDir& dir) {
   while (fx.words.size() < 300)
     fx.words.push_back(std::string(1 + rng() % 23, static_cast<char>('a' + rng() % 26)));
   for (int v = 0; v < 3000; ++v) {
-    std::vector<uint8_t> codes(rng() % 121);
+    // Now and then a verse long enough for the search text to fill its gathering area.
+    std::vector<uint8_t> codes(v % 250 == 7 ? 400 + rng() % 2000 : rng() % 121);
     for (uint8_t& c : codes) c = static_cast<uint8_t>(rng());
     const int book = 1 + v / 1000, chapter = 1 + (v % 1000) / 100;
     if (v % 1000 == 500) fx.SetVerseZero(book, chapter);

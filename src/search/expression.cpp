@@ -9,6 +9,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 #include "context/reader.h"
 #include "platform/scramble.h"
@@ -138,14 +141,13 @@ unsigned FindWord(Reader& r, const std::string& token) {
 
 }  // namespace
 
-// The leftmost occurrence of the pattern in [h, h + n), or null. Sixteen candidate starts
-// at a time are sifted by the pattern's first and last bytes together, so that a common
-// byte alone rarely stops the scan; only the survivors are compared whole.
-const uint8_t* FindPattern(const uint8_t* h, size_t n, const uint8_t* p, size_t length) {
-  if (length == 0 || n < length) return nullptr;
-  if (length == 1) return static_cast<const uint8_t*>(std::memchr(h, p[0], n));
-  const size_t starts = n - length + 1;
-  size_t i = 0;
+namespace {
+
+// The leftmost occurrence among the starts [i, starts): sixteen candidate starts at a time
+// sifted by the pattern's first and last bytes together, so that a common byte alone rarely
+// stops the scan; only the survivors are compared whole. length is at least 2.
+const uint8_t* FindFrom(const uint8_t* h, size_t i, size_t starts, const uint8_t* p,
+                        size_t length) {
 #if defined(__SSE2__)
   const __m128i first = _mm_set1_epi8(static_cast<char>(p[0]));
   const __m128i last = _mm_set1_epi8(static_cast<char>(p[length - 1]));
@@ -165,6 +167,43 @@ const uint8_t* FindPattern(const uint8_t* h, size_t n, const uint8_t* p, size_t 
     if (h[i] == p[0] && h[i + length - 1] == p[length - 1] && std::memcmp(h + i, p, length) == 0)
       return h + i;
   return nullptr;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define QUORIN_FIND_AVX2 1
+// The same sifting, thirty-two starts at a time, on a processor that has the instructions.
+__attribute__((target("avx2"))) const uint8_t* FindAvx2(const uint8_t* h, size_t starts,
+                                                        const uint8_t* p, size_t length) {
+  const __m256i first = _mm256_set1_epi8(static_cast<char>(p[0]));
+  const __m256i last = _mm256_set1_epi8(static_cast<char>(p[length - 1]));
+  size_t i = 0;
+  for (; i + 32 <= starts; i += 32) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(h + i));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(h + i + length - 1));
+    unsigned mask = static_cast<unsigned>(_mm256_movemask_epi8(
+        _mm256_and_si256(_mm256_cmpeq_epi8(a, first), _mm256_cmpeq_epi8(b, last))));
+    while (mask != 0) {
+      const unsigned bit = static_cast<unsigned>(__builtin_ctz(mask));
+      if (std::memcmp(h + i + bit + 1, p + 1, length - 2) == 0) return h + i + bit;
+      mask &= mask - 1;
+    }
+  }
+  return FindFrom(h, i, starts, p, length);
+}
+#endif
+
+}  // namespace
+
+// The leftmost occurrence of the pattern in [h, h + n), or null.
+const uint8_t* FindPattern(const uint8_t* h, size_t n, const uint8_t* p, size_t length) {
+  if (length == 0 || n < length) return nullptr;
+  if (length == 1) return static_cast<const uint8_t*>(std::memchr(h, p[0], n));
+  const size_t starts = n - length + 1;
+#if defined(QUORIN_FIND_AVX2)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2 && starts >= 32) return FindAvx2(h, starts, p, length);
+#endif
+  return FindFrom(h, 0, starts, p, length);
 }
 
 bool ParseSearchExpression(Reader& r) {

@@ -2,7 +2,9 @@
 // count mark counts, with the operator words of a small French catalogue.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -252,6 +254,28 @@ TEST_F(ExpressionTest, FormulaIsCutAtThirtyCharacters) {
   EXPECT_TRUE(Satisfies(text));
   EXPECT_FALSE(r.search().query.term_result[8]);
   EXPECT_FALSE(Satisfies("t1k t2k"));
+}
+
+// The scans look for patterns 32 and 16 starts at a time and then one by one: the match
+// found must be the leftmost wherever it lies, the ends of the text included.
+TEST(FindPatternTest, FindsTheLeftmostMatchAsAPlainSearchDoes) {
+  std::mt19937 rng(15);
+  for (int round = 0; round < 20000; ++round) {
+    std::vector<uint8_t> text(rng() % 160), pattern(1 + rng() % 40);
+    for (uint8_t& c : text) c = static_cast<uint8_t>('a' + rng() % 3);
+    for (uint8_t& c : pattern) c = static_cast<uint8_t>('a' + rng() % 3);
+    // Often a copy of a piece of the text, so that matches are not rare.
+    if (round % 2 && pattern.size() <= text.size()) {
+      const size_t at = rng() % (text.size() - pattern.size() + 1);
+      std::copy_n(text.begin() + static_cast<long>(at), pattern.size(), pattern.begin());
+    }
+    const auto expected = std::search(text.begin(), text.end(), pattern.begin(), pattern.end());
+    const uint8_t* found = FindPattern(text.data(), text.size(), pattern.data(), pattern.size());
+    const size_t want = static_cast<size_t>(expected - text.begin());
+    ASSERT_EQ(found ? static_cast<size_t>(found - text.data()) : text.size(),
+              pattern.empty() || expected == text.end() ? text.size() : want)
+        << "round " << round;
+  }
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the benchmarks and runs them all on a data set (the KJV one, built once into
+# Builds the benchmarks and runs them all on a data set (the KJV one, kept up to date in
 # build/data-kjv, unless QUORIN_BENCH_DATA names another), then prints one table: each
 # task's median time against its floor's, measured pair by pair in the same run, their
 # ratio and the bound the ratio is held to ("-" when the row is for information).
@@ -13,9 +13,12 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORIN_BENCH=ON
 cmake --build "$build" -j "$jobs" --target quorin quorinmk bench_search bench_render \
   bench_page bench_startup bench_rebuild bench_notes_search bench_command >/dev/null
 
-data="${QUORIN_BENCH_DATA:-$build/data-kjv}"
-if [ ! -f "$data/QUORIN.COD" ]; then
-  "$build/tools/quorinmk/quorinmk" -o "$data" >/dev/null
+data="${QUORIN_BENCH_DATA:-}"
+if [ -z "$data" ]; then
+  # Brought up to date every time (quorinmk does nothing when it is): a set made by an older
+  # quorinmk lacks what the reader now finds at start.
+  data="$build/data-kjv"
+  "$build/tools/quorinmk/quorinmk" -q --module KJV -o "$data" --data "$root/data"
 fi
 export QUORIN_BENCH_DATA="$data"
 

@@ -27,7 +27,6 @@ namespace quorin {
 namespace {
 
 constexpr size_t kMaxTermLength = 80;
-constexpr size_t kMaxFormulaLength = 30;
 constexpr size_t kMaxPatternLength = 255;
 constexpr size_t kMaxTokenLength = 23;
 
@@ -35,8 +34,10 @@ bool IsMarker(uint8_t c) {
   return c == '#' || c == '*' || c == 248;
 }
 
+// The formula holds the whole expression: cut short, it would leave terms out of the
+// result, or a group open, and answer another question than the one typed.
 void AppendFormula(SearchQuery& q, char c) {
-  if (q.formula.size() < kMaxFormulaLength) q.formula.push_back(c);
+  q.formula.push_back(c);
 }
 
 bool TermResult(const SearchQuery& q, int t) {

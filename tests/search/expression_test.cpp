@@ -238,22 +238,20 @@ TEST_F(ExpressionTest, CountMarkCountsEveryOccurrenceInUnitModesAndOncePerHitOth
   EXPECT_EQ(r.search().occurrence_count, 4u);
 }
 
-TEST_F(ExpressionTest, FormulaIsCutAtThirtyCharacters) {
-  // Twelve terms, each in parentheses: the formula keeps "(/)E" seven times and "(/".
-  std::string e;
-  std::string text;
+TEST_F(ExpressionTest, ALongFormulaIsEvaluatedWhole) {
+  // Twelve terms, each in parentheses: a formula of 47 characters, every term in it.
+  std::string e, first_eight, all;
   for (int i = 1; i <= 12; ++i) {
     if (i > 1) e += " ET ";
     e += "(/t" + std::to_string(i) + "k/)";
-    if (i <= 8) text += "t" + std::to_string(i) + "k ";
+    all += "t" + std::to_string(i) + "k ";
+    if (i == 8) first_eight = all;
   }
   ASSERT_TRUE(Compile(e));
   EXPECT_EQ(r.search().query.term_count, 12);
-  EXPECT_EQ(r.search().query.formula, "(/)E(/)E(/)E(/)E(/)E(/)E(/)E(/");
-  // Terms 9 to 12 are matched but take no part in the formula.
-  EXPECT_TRUE(Satisfies(text));
-  EXPECT_FALSE(r.search().query.term_result[8]);
-  EXPECT_FALSE(Satisfies("t1k t2k"));
+  EXPECT_EQ(r.search().query.formula.size(), 47u);
+  EXPECT_FALSE(Satisfies(first_eight));
+  EXPECT_TRUE(Satisfies(all));
 }
 
 // The scans look for patterns 32 and 16 starts at a time and then one by one: the match

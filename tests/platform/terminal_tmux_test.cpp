@@ -136,8 +136,14 @@ TEST_F(TerminalTmux, KeysClicksShellPrinterAndResizeThenCleanEnd) {
 
   tmux.Run("resize-window -t t -x 60 -y 20");
   EXPECT_TRUE(tmux.WaitFor("Terminal trop petit"));
+  // A key typed at a screen the user cannot see is dropped: this "q" must not end the demo.
+  tmux.Literal("q");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   tmux.Run("resize-window -t t -x 100 -y 30");
   EXPECT_TRUE(tmux.WaitFor("Démo du terminal"));
+  tmux.Literal("y");
+  EXPECT_TRUE(tmux.WaitFor("key 121"));
+  EXPECT_EQ(tmux.Screen().find("exit="), std::string::npos) << tmux.Screen();
 
   tmux.Literal("s");
   tmux.Line("echo shell-$((6*7))");

@@ -346,7 +346,10 @@ class CodeScan {
         if (got > 0) std::memcpy(out, t.image.data() + offset, got);
         return got;
       }
-      if (f && std::fseek(f, static_cast<long>(offset), SEEK_SET) == 0) {
+      // Blocks follow one another: the stream usually stands at the offset already, and
+      // positioning it again would cost a system call a block.
+      if (f && (std::ftell(f) == static_cast<long>(offset) ||
+                std::fseek(f, static_cast<long>(offset), SEEK_SET) == 0)) {
         size_t got = std::fread(out, 1, n, f);
         if (got == n || !std::ferror(f)) return got;
       }

@@ -174,7 +174,10 @@ void UnitScan(Reader& r, uint32_t start_offset, int32_t end_verse, uint32_t end_
 
   while (pos.v <= end_verse && !s.stop && s.last_key != kEsc) {
     r.scripture().verse_text_buffer.clear();
-    NormalizePosition(r);
+    // A unit of verses that starts in the text is normalised by the rendering of its
+    // first verse, which comes next; a chapter unit needs its chapter first.
+    if (s.unit == 'C' || s.unit_count < 1 || pos.v < 1 || pos.v > vd.V || !vd.verse_table)
+      NormalizePosition(r);
     const int32_t unit_first = pos.v;
     int32_t next;
     if (s.unit == 'C')

@@ -380,6 +380,13 @@ void RenderTextFromImage(Reader& r, uint32_t start, uint32_t end) {
   VerseLayout lay{};
   uint32_t p = start;
   char prev = lay.prev_class;
+  // Whether prev is a class after which a word or a letter takes a space: kept with prev
+  // rather than worked out at every token.
+  bool word_like = AfterWordLike(prev);
+  auto set_prev = [&prev, &word_like](char cls) {
+    prev = cls;
+    word_like = cls == '.' || cls == 'L' || cls == 'M';
+  };
   int column = lay.column, lines = 0;
   bool cut_short = false;
   std::string_view word;
@@ -429,7 +436,7 @@ void RenderTextFromImage(Reader& r, uint32_t start, uint32_t end) {
         const uint8_t single = word.size() == 1 ? static_cast<uint8_t>(word[0]) : 0;
         const bool degree = single == kDegree;
         const bool close_quote = single == kCloseQuote;
-        const bool space = AfterWordLike(prev) && !close_quote && !degree;
+        const bool space = word_like && !close_quote && !degree;
         if (space) {
           *out++ = ' ';
           ++column;
@@ -450,7 +457,12 @@ void RenderTextFromImage(Reader& r, uint32_t start, uint32_t end) {
             }
           }
           column += static_cast<int>(word.size());
-          prev = degree || close_quote ? '.' : single == kOpenQuote ? '(' : 'M';
+          if (single == 0) {
+            prev = 'M';
+            word_like = true;
+          } else {
+            set_prev(degree || close_quote ? '.' : single == kOpenQuote ? '(' : 'M');
+          }
         }  // a hidden "°" leaves no trace in the layout
         continue;
       }
@@ -460,29 +472,29 @@ void RenderTextFromImage(Reader& r, uint32_t start, uint32_t end) {
           if (prev != '(' && prev != 'S') *out++ = ' ';
           ++lines;
           column = 1;
-          prev = ' ';
+          set_prev(' ');
           continue;
         case CodeKind::kClosing:
-          prev = '.';
+          set_prev('.');
           break;
         case CodeKind::kSeparating:
           space = true;
-          prev = '.';
+          set_prev('.');
           break;
         case CodeKind::kOpening:
           space = true;
-          prev = '(';
+          set_prev('(');
           break;
         case CodeKind::kLetter:
-          space = AfterWordLike(prev);
-          prev = 'L';
+          space = word_like;
+          set_prev('L');
           break;
         case CodeKind::kQuote:
           space = prev == '.';
-          prev = '(';
+          set_prev('(');
           break;
         case CodeKind::kOther:
-          prev = 'S';
+          set_prev('S');
           break;
       }
       if (!show_markers && IsMarker(x)) character = false;

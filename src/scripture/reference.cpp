@@ -2,6 +2,7 @@
 #include "scripture/reference.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -20,14 +21,23 @@ int LeadingNumber(const std::string& s) {
   return static_cast<int>(n);
 }
 
+// The numbers 0 to 999 right-aligned in three columns, as "%3u" writes them.
+constexpr std::array<std::array<char, 3>, 1000> kNumbers3 = [] {
+  std::array<std::array<char, 3>, 1000> t{};
+  for (unsigned n = 0; n < 1000; ++n) {
+    t[n][0] = n >= 100 ? static_cast<char>('0' + n / 100) : ' ';
+    t[n][1] = n >= 10 ? static_cast<char>('0' + n / 10 % 10) : ' ';
+    t[n][2] = static_cast<char>('0' + n % 10);
+  }
+  return t;
+}();
+
 // n right-aligned in three columns (wider when it needs more), as "%3u" writes it, at out;
-// gives the end. A search forms the reference of every verse it lists, and snprintf is the
-// dearer part of that.
+// gives the end. A search forms the reference of every verse it renders, and snprintf was
+// the dearer part of that.
 char* PutNumber3(char* out, unsigned n) {
   if (n < 1000) {
-    out[0] = n >= 100 ? static_cast<char>('0' + n / 100) : ' ';
-    out[1] = n >= 10 ? static_cast<char>('0' + n / 10 % 10) : ' ';
-    out[2] = static_cast<char>('0' + n % 10);
+    std::memcpy(out, kNumbers3[n].data(), 3);
     return out + 3;
   }
   char digits[8];
@@ -52,7 +62,10 @@ void FormatReference(Reader& r, std::string& text) {
     const BookEntry& e = d.books[static_cast<size_t>(pos.b - 1)];
     abbr = std::string_view(e.abbr.data(), std::min<size_t>(e.length, 3));
   }
-  if (std::string_view(pos.book_abbr) != abbr) pos.book_abbr.assign(abbr);
+  const std::string& was = pos.book_abbr;
+  bool same = was.size() == abbr.size();
+  for (size_t i = 0; same && i < abbr.size(); ++i) same = was[i] == abbr[i];
+  if (!same) pos.book_abbr.assign(abbr);
   if (in_text) {
     pos.chapter_number = static_cast<uint16_t>(pos.c - d.Fc(pos.b) + 1);
     pos.verse_number = static_cast<uint16_t>(pos.v - d.First(pos.c) + (d.Zero(pos.c) ? 0 : 1));
@@ -67,7 +80,14 @@ void FormatReference(Reader& r, std::string& text) {
   end = PutNumber3(end, pos.verse_number);
   const size_t n = static_cast<size_t>(end - out);
   if (text.size() != n) text.resize(n);
-  std::memcpy(text.data(), out, n);
+  // Copies of fixed length, which the compiler writes out: a reference has 8 to 14 bytes.
+  char* to = text.data();
+  if (n >= 8) {
+    std::memcpy(to, out, 8);
+    std::memcpy(to + n - 8, out + n - 8, 8);
+  } else {
+    for (size_t i = 0; i < n; ++i) to[i] = out[i];
+  }
 }
 
 std::string FormatReference(Reader& r) {

@@ -1,7 +1,8 @@
 // Fuzz target: the list reader that the remove command copies a list with, over any bytes.
 // The raw lines joined give the file back byte for byte; the reader's own lines are those
 // raw lines without their line ends, cut to 255 characters and stopped at the mark 26; a
-// read failing midway is told from the end and never gives a cut line as a line.
+// read failing midway is told from the end and never gives a cut line as a line; the
+// loaders' batches of lines are the same lines.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -65,6 +66,21 @@ std::string CheckListReader(const uint8_t* data, size_t size) {
   if (problem.empty() && in.Rewind())
     while (in.ReadLine(line)) lines.push_back(line);
   if (problem.empty() && lines != ExpectedLines(bytes)) problem = "lines differ";
+  // The loaders' batches of lines give the very lines one ReadLine at a time gives, with
+  // batches of any size ending anywhere and either cut.
+  for (const size_t max : {size_t{23}, size_t{255}}) {
+    TextFileReader one, batch;
+    if (!problem.empty() || !one.Open(path) || !batch.Open(path)) break;
+    std::vector<std::string> single, batched;
+    while (one.ReadLine(line, max)) single.push_back(line);
+    std::string_view views[7];
+    const size_t capacity = 1 + fail_after % std::size(views);
+    while (size_t n = batch.NextLines(views, capacity, max)) {
+      if (n > capacity) problem = "a batch larger than asked";
+      for (size_t i = 0; i < n && i < capacity; ++i) batched.emplace_back(views[i]);
+    }
+    if (problem.empty() && (batched != single || batch.Failed())) problem = "batched lines differ";
+  }
 
   FileFaults faults;
   faults.Add({"", FileOp::kRead, fail_after, 5});

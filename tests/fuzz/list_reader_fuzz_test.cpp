@@ -13,7 +13,9 @@ std::string CheckListReader(const uint8_t* data, size_t size);
 namespace {
 
 TEST(ListReaderFuzz, RandomListsReadBackWholeAndFailuresAreNotEnds) {
-  const std::string pieces[] = {"GEN  1:  1", "\r\n", "\n", "\r", "\x1a", "exo 2 3", " "};
+  const std::string pieces[] = {"GEN  1:  1", "\r\n",       "\n", "\r",
+                                "\x1a",       "exo 2 3",    " ",  "the\r\nand\r\nof\r\n",
+                                "\r\r\n\n",   "a\rb\nc\r\n"};
   std::mt19937 rng(20261221);
   for (int n = 0; n < 3000; ++n) {
     std::string input;
@@ -24,6 +26,8 @@ TEST(ListReaderFuzz, RandomListsReadBackWholeAndFailuresAreNotEnds) {
       const unsigned kind = rng() % 10;
       if (kind == 0)
         input += std::string(200 + rng() % 200, 'c');  // past the 255 characters of a line
+      else if (kind == 9)
+        input += std::string(rng() % 9000, 'w');  // across the read-ahead block
       else if (kind == 1)
         input.push_back(static_cast<char>(rng()));
       else

@@ -48,7 +48,9 @@ std::string CheckExpression(const uint8_t* data, size_t size) {
     depth += c == '(' ? 1 : c == ')' ? -1 : 0;
     if (depth < 0) return "a group closed before it opened";
   }
-  if (slashes > q.term_count) return "more terms in the formula than in the query";
+  // The formula is the whole expression: every term in it, every group closed.
+  if (slashes != q.term_count) return "the formula and the query differ in terms";
+  if (depth != 0) return "a group left open in the formula";
 
   static const char* const kTexts[] = {"",
                                        "Au commencement Dieu cr\x82"

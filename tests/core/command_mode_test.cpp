@@ -45,6 +45,22 @@ Output Command(const std::vector<std::string>& args) {
   return o;
 }
 
+// The real program run by the shell: its exit status and what it wrote on the pipe.
+Output Shell(const std::string& command) {
+  Output o;
+  std::FILE* p = ::popen(command.c_str(), "r");
+  if (p == nullptr) {
+    o.status = -1;
+    return o;
+  }
+  char buf[256];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) o.out.append(buf, n);
+  const int status = ::pclose(p);
+  o.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return o;
+}
+
 std::set<std::string> FilesIn(const std::string& dir) {
   std::set<std::string> names;
   for (const auto& e : std::filesystem::directory_iterator(dir))
@@ -136,17 +152,10 @@ TEST_F(CommandMode, RunsThroughAPipeWithNoTerminalAndADataDirectory) {
   // The real program, its standard input and output not a terminal, from another directory.
   const std::string data = s.dir.path();
   TempDir elsewhere;
-  const std::string cmd = std::string("'") + QUORIN_BINARY_DIR + "/src/core/quorin' --data '" +
-                          data + "' --show 'gen 1 3' </dev/null 2>&1";
-  std::FILE* p = ::popen(cmd.c_str(), "r");
-  ASSERT_NE(p, nullptr);
-  std::string got;
-  char buf[256];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) got.append(buf, n);
-  const int status = ::pclose(p);
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(got, "GEN  1:  3  Verset trois de GEN.\n");
+  const Output o = Shell(std::string("'") + QUORIN_BINARY_DIR + "/src/core/quorin' --data '" +
+                         data + "' --show 'gen 1 3' </dev/null 2>&1");
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.out, "GEN  1:  3  Verset trois de GEN.\n");
   EXPECT_TRUE(FilesIn(elsewhere.path()).empty());
 }
 
@@ -157,19 +166,12 @@ TEST(ReaderWithoutTerminal, RefusesInFrenchWithStatusFour) {
   // Standard output is the pipe read here in both cases; the message comes on standard error.
   for (const char* redirect : {"</dev/null 2>&1", "2>&1 >/dev/null"}) {
     SCOPED_TRACE(redirect);
-    const std::string cmd = std::string("cd '") + here.path() + "' && TERM=xterm '" +
-                            QUORIN_BINARY_DIR + "/src/core/quorin' " + redirect;
-    std::FILE* p = ::popen(cmd.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    std::string got;
-    char buf[256];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) got.append(buf, n);
-    const int status = ::pclose(p);
-    EXPECT_EQ(WEXITSTATUS(status), kExitTerminal) << got;
-    EXPECT_NE(got.find("l'entrée et la sortie standard doivent être un terminal"),
+    const Output o = Shell(std::string("cd '") + here.path() + "' && TERM=xterm '" +
+                           QUORIN_BINARY_DIR + "/src/core/quorin' " + redirect);
+    EXPECT_EQ(o.status, kExitTerminal) << o.out;
+    EXPECT_NE(o.out.find("l'entrée et la sortie standard doivent être un terminal"),
               std::string::npos)
-        << got;
+        << o.out;
     EXPECT_TRUE(FilesIn(here.path()).empty());
   }
 }

@@ -24,6 +24,15 @@ struct VerseFileTest : ::testing::Test {
     LoadMessages(r);
     r.page().GotoXY(1, 24);
   }
+  // The load must end the program as a data file failure.
+  static void ExpectRefused(Reader& r) {
+    try {
+      LoadVerseFile(r);
+      ADD_FAILURE() << "accepted";
+    } catch (const ProgramExit& e) {
+      EXPECT_EQ(e.status, kExitDataFile);
+    }
+  }
 };
 
 TEST_F(VerseFileTest, TablesAreReadWithTheVerseZeroFlagMaskedOff) {
@@ -99,12 +108,7 @@ TEST_F(VerseFileTest, UnusableFilesAreRefusedWithTheFileMessage) {
     ScriptedPlatform p;
     Reader r(p);
     LoadMessagesInto(r);
-    try {
-      LoadVerseFile(r);
-      ADD_FAILURE() << "accepted";
-    } catch (const ProgramExit& e) {
-      EXPECT_EQ(e.status, kExitDataFile);
-    }
+    ExpectRefused(r);
     EXPECT_EQ(test::RowText(r.page(), 1), "Fichier QUORIN.VER introuvable");
     EXPECT_EQ(p.BeepCount(), 1);
     EXPECT_EQ(r.scripture().verses.V, 0);
@@ -123,12 +127,7 @@ TEST_F(VerseFileTest, FileThatFailsToReadIsRefusedAsUnreadable) {
     p.file_faults.Add({"QUORIN.VER", FileOp::kRead, passed, EIO});
     Reader r(p);
     LoadMessagesInto(r);
-    try {
-      LoadVerseFile(r);
-      ADD_FAILURE() << "accepted";
-    } catch (const ProgramExit& e) {
-      EXPECT_EQ(e.status, kExitDataFile);
-    }
+    ExpectRefused(r);
     EXPECT_EQ(test::RowText(r.page(), 1), "Fichier QUORIN.VER illisible");
     EXPECT_EQ(r.scripture().verses.V, 0);
     EXPECT_EQ(r.scripture().verses.verse_table, nullptr);

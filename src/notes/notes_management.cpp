@@ -169,6 +169,21 @@ class Rebuild {
     return true;
   }
 
+  enum class Walk { kEnd, kStopped, kReadError };
+  // Reads the source a paragraph at a time, tabs expanded, and hands each of its segments to
+  // on_segment until it says stop: how the walk ended.
+  template <typename F>
+  Walk EachSegment(F on_segment) {
+    std::string paragraph;
+    for (;;) {
+      const ReadResult got = ReadParagraph(in_, paragraph);
+      if (got == ReadResult::kError) return Walk::kReadError;
+      if (got == ReadResult::kEnd) return Walk::kEnd;
+      ExpandTabs(paragraph);
+      if (!Segments(paragraph, on_segment)) return Walk::kStopped;
+    }
+  }
+
   // First pass: every valid header writes its note number into its verse's entry (a later
   // note for the same verse wins), an empty note followed by another clears its entry, and
   // no note may need more than 8 output lines. The lines are counted on the text as the
@@ -184,35 +199,27 @@ class Rebuild {
       too_long = line_count > kMaxNoteLines;
       return !too_long;
     };
-    std::string paragraph;
-    for (;;) {
-      const ReadResult got = ReadParagraph(in_, paragraph);
-      if (got == ReadResult::kError) return Outcome::kFailed;
-      if (got == ReadResult::kEnd) break;
-      ExpandTabs(paragraph);
-      const bool go_on = Segments(paragraph, [&](std::string_view segment, bool hashed) {
-        if (!hashed) {
-          text_length += segment.size();
-          return count(segment, false);
-        }
-        ++note_number;
-        const Header h = ParseHeader(segment);
-        if (!h.valid) {
-          // The line continues the note before it.
-          text_length += segment.size();
-          return count(segment, false);
-        }
-        if (text_length == 0 && current_verse > 0)
-          index_[static_cast<size_t>(current_verse) + 1] = 0;
-        line_count = 0;
-        ShowCurrentReference(r_.scr, h.reference);
-        text_length = DropUntil(h.text, IsLetterOrDigit).size();
-        index_[static_cast<size_t>(h.verse) + 1] = note_number;
-        current_verse = h.verse;
-        return count(DropUntil(h.text, StartsWrittenText), true);
-      });
-      if (!go_on) break;
-    }
+    const Walk walk = EachSegment([&](std::string_view segment, bool hashed) {
+      if (!hashed) {
+        text_length += segment.size();
+        return count(segment, false);
+      }
+      ++note_number;
+      const Header h = ParseHeader(segment);
+      if (!h.valid) {
+        // The line continues the note before it.
+        text_length += segment.size();
+        return count(segment, false);
+      }
+      if (text_length == 0 && current_verse > 0) index_[static_cast<size_t>(current_verse) + 1] = 0;
+      line_count = 0;
+      ShowCurrentReference(r_.scr, h.reference);
+      text_length = DropUntil(h.text, IsLetterOrDigit).size();
+      index_[static_cast<size_t>(h.verse) + 1] = note_number;
+      current_verse = h.verse;
+      return count(DropUntil(h.text, StartsWrittenText), true);
+    });
+    if (walk == Walk::kReadError) return Outcome::kFailed;
     return too_long ? Outcome::kTooLong : Outcome::kDone;
   }
 
@@ -234,27 +241,20 @@ class Rebuild {
   Outcome Write() {
     int32_t note_number = 0;
     bool keep = false;
-    std::string paragraph;
-    for (;;) {
-      const ReadResult got = ReadParagraph(in_, paragraph);
-      if (got == ReadResult::kError) return Outcome::kFailed;
-      if (got == ReadResult::kEnd) break;
-      ExpandTabs(paragraph);
-      const bool ok = Segments(paragraph, [&](std::string_view segment, bool hashed) {
-        if (!hashed) return !keep || PutLines(segment, false);
-        ++note_number;
-        const Header h = ParseHeader(segment);
-        if (!h.valid) return !keep || PutLines(segment, false);
-        ShowCurrentReference(r_.scr, h.reference);
-        int32_t& entry = index_[static_cast<size_t>(h.verse) + 1];
-        keep = entry == note_number;
-        if (!keep) return true;
-        if (!Put(NoteHeader(h.reference), false)) return false;
-        entry = static_cast<int32_t>(offset_);
-        return PutLines(DropUntil(h.text, StartsWrittenText), true);
-      });
-      if (!ok) return Outcome::kFailed;
-    }
+    const Walk walk = EachSegment([&](std::string_view segment, bool hashed) {
+      if (!hashed) return !keep || PutLines(segment, false);
+      ++note_number;
+      const Header h = ParseHeader(segment);
+      if (!h.valid) return !keep || PutLines(segment, false);
+      ShowCurrentReference(r_.scr, h.reference);
+      int32_t& entry = index_[static_cast<size_t>(h.verse) + 1];
+      keep = entry == note_number;
+      if (!keep) return true;
+      if (!Put(NoteHeader(h.reference), false)) return false;
+      entry = static_cast<int32_t>(offset_);
+      return PutLines(DropUntil(h.text, StartsWrittenText), true);
+    });
+    if (walk != Walk::kEnd) return Outcome::kFailed;
     return text_.ok() ? Outcome::kDone : Outcome::kFailed;
   }
 

@@ -17,10 +17,7 @@ extern char** environ;
 
 namespace {
 
-std::string DataDir() {
-  const char* env = std::getenv("QUORIN_BENCH_DATA");
-  return env && *env ? env : QUORIN_BENCH_DEFAULT_DATA;
-}
+using quorin::bench::DataDir;
 
 // Runs the program (found on PATH when it has no slash) with its output thrown away.
 int Spawn(std::vector<std::string> args) {

@@ -34,6 +34,12 @@ inline double TimeOnce(const Task& t) {
   return std::chrono::duration<double, std::milli>(end - start).count();
 }
 
+// The data set the benchmarks run on: QUORIN_BENCH_DATA, else the build's KJV one.
+inline std::string DataDir() {
+  const char* env = std::getenv("QUORIN_BENCH_DATA");
+  return env && *env ? env : QUORIN_BENCH_DEFAULT_DATA;
+}
+
 // How many pairs: QUORIN_BENCH_ROUNDS, else the given default.
 inline int Rounds(int fallback) {
   const char* env = std::getenv("QUORIN_BENCH_ROUNDS");

@@ -6,8 +6,6 @@
 //
 // Build the data set first:   quorinmk --module KJV -o <build>/data-kjv
 // or point QUORIN_BENCH_DATA at any data directory.
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -18,29 +16,24 @@
 #include <vector>
 
 #include "bench/interleave.h"
-#include "context/frame.h"
+#include "bench/light_reader.h"
 #include "context/reader.h"
 #include "notes/notes_menu.h"
 #include "notes/store/notes_files.h"
 #include "notes/store/notes_state.h"
-#include "platform/host_files.h"
 #include "platform/scramble.h"
 #include "platform/scripted_platform.h"
 #include "screen/areas.h"
 #include "scripture/position.h"
 #include "scripture/reference.h"
 #include "scripture/scripture_state.h"
-#include "scripture/verse_file.h"
 
 namespace quorin {
 namespace {
 
-constexpr char kAbsent[] = "zqzqzq";
+using bench::DataDir;
 
-std::string DataDir() {
-  const char* env = std::getenv("QUORIN_BENCH_DATA");
-  return env && *env ? env : QUORIN_BENCH_DEFAULT_DATA;
-}
+constexpr char kAbsent[] = "zqzqzq";
 
 std::string ReadWhole(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -90,22 +83,11 @@ bool PlainSearch(const std::string& path, bool scrambled) {
 }
 
 int Main() {
-  if (ResolveDataFile(*std::make_unique<ScriptedPlatform>(), DataDir() + "/QUORIN.VER").empty()) {
-    std::fprintf(stderr, "no data set in %s\n", DataDir().c_str());
-    return 1;
-  }
-  std::string work = (std::filesystem::temp_directory_path() / "quorin-nsearch-XXXXXX").string();
-  if (!::mkdtemp(work.data()) || ::chdir(work.c_str()) != 0) return 1;
-  ScriptedPlatform pf;
-  pf.env["PATH"] = DataDir();
-  pf.mouse_installed = false;
-  auto r = std::make_unique<Reader>(pf);
-  LoadMessages(*r);
-  LoadVerseFile(*r);
-  r->page().ClrScr();
-  r->scr.area = ScreenArea::kWindow;
-  SelectArea(r->scr, ScreenArea::kMain);
-  DrawBottomLine(r->scr);
+  std::unique_ptr<bench::LightReader> light = bench::StartLightReader("nsearch");
+  if (!light) return 1;
+  ScriptedPlatform& pf = light->pf;
+  std::unique_ptr<Reader>& r = light->r;
+  const std::string& work = light->work;
   OpenNotesSlot(*r, DataDir() + "/QUORIN", 1);
   WritePersonalNotes(*r, work);
   OpenNotesSlot(*r, work + "/MINE", 2);
@@ -131,9 +113,6 @@ int Main() {
                     if (PlainSearch(mine, false)) std::abort();
                   }},
                  bench::Rounds(15), 0);
-  r.reset();
-  std::error_code ec;
-  std::filesystem::remove_all(work, ec);
   return 0;
 }
 

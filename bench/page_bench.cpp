@@ -32,12 +32,9 @@
 namespace quorin {
 namespace {
 
-constexpr size_t kPageRows = 22;  // the text window's rows
+using bench::DataDir;
 
-std::string DataDir() {
-  const char* env = std::getenv("QUORIN_BENCH_DATA");
-  return env && *env ? env : QUORIN_BENCH_DEFAULT_DATA;
-}
+constexpr size_t kPageRows = 22;  // the text window's rows
 
 // A reader loaded as start-up loads it, its screen laid out, QUORIN.TMP in a directory of
 // its own.

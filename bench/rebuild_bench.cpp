@@ -5,8 +5,6 @@
 //
 // Build the data set first:   quorinmk -o <build>/data-kjv
 // or point QUORIN_BENCH_DATA at any data directory.
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,21 +13,21 @@
 #include <string>
 
 #include "bench/interleave.h"
-#include "context/frame.h"
+#include "bench/light_reader.h"
 #include "context/reader.h"
 #include "notes/notes_management.h"
 #include "notes/store/notes_files.h"
-#include "platform/host_files.h"
 #include "platform/safe_file.h"
 #include "platform/scripted_platform.h"
 #include "screen/areas.h"
 #include "scripture/position.h"
 #include "scripture/reference.h"
 #include "scripture/scripture_state.h"
-#include "scripture/verse_file.h"
 
 namespace quorin {
 namespace {
+
+using bench::DataDir;
 
 void WriteBytes(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
@@ -37,11 +35,6 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
 size_t FileSize(const std::string& path) {
   std::error_code ec;
   return static_cast<size_t>(std::filesystem::file_size(path, ec));
-}
-
-std::string DataDir() {
-  const char* env = std::getenv("QUORIN_BENCH_DATA");
-  return env && *env ? env : QUORIN_BENCH_DEFAULT_DATA;
 }
 
 // The supplied notes of the data set as a plain notes text, each note saved twice: first
@@ -64,23 +57,12 @@ std::string PersonalNotesText(Reader& r) {
 }
 
 int Main() {
-  if (ResolveDataFile(*std::make_unique<ScriptedPlatform>(), DataDir() + "/QUORIN.VER").empty()) {
-    std::fprintf(stderr, "no data set in %s\n", DataDir().c_str());
-    return 1;
-  }
-  std::string work = (std::filesystem::temp_directory_path() / "quorin-rebuild-XXXXXX").string();
-  if (!::mkdtemp(work.data()) || ::chdir(work.c_str()) != 0) return 1;
-  ScriptedPlatform pf;
-  pf.env["PATH"] = DataDir();
-  pf.mouse_installed = false;
-  auto r = std::make_unique<Reader>(pf);
-  LoadMessages(*r);
-  LoadVerseFile(*r);
-  r->page().ClrScr();
-  r->scr.area = ScreenArea::kWindow;
-  SelectArea(r->scr, ScreenArea::kMain);
+  std::unique_ptr<bench::LightReader> light = bench::StartLightReader("rebuild");
+  if (!light) return 1;
+  ScriptedPlatform& pf = light->pf;
+  std::unique_ptr<Reader>& r = light->r;
+  const std::string& work = light->work;
   DrawMenuBar(r->scr, false);
-  DrawBottomLine(r->scr);
 
   const std::string source = PersonalNotesText(*r);
   const std::string index(4 * (static_cast<size_t>(r->scripture().verses.V) + 2), '\0');
@@ -111,9 +93,6 @@ int Main() {
   bench::Compare(rebuild, copy, bench::Rounds(15), 0);
   std::fprintf(stderr, "  %zu bytes of notes text, %zu after the rebuild\n", source.size(),
                FileSize(path));
-  r.reset();
-  std::error_code ec;
-  std::filesystem::remove_all(work, ec);
   return 0;
 }
 

@@ -29,10 +29,7 @@
 namespace quorin {
 namespace {
 
-std::string DataDir() {
-  const char* env = std::getenv("QUORIN_BENCH_DATA");
-  return env && *env ? env : QUORIN_BENCH_DEFAULT_DATA;
-}
+using bench::DataDir;
 
 // A reader loaded as start-up loads it, with QUORIN.TMP in a directory of its own, and the
 // coded text in memory as a search holds it (unless from_file). A pool budget below the

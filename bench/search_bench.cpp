@@ -51,10 +51,7 @@ extern char** environ;
 namespace quorin {
 namespace {
 
-std::string DataDir() {
-  const char* env = std::getenv("QUORIN_BENCH_DATA");
-  return env && *env ? env : QUORIN_BENCH_DEFAULT_DATA;
-}
+using bench::DataDir;
 
 // A reader loaded as start-up loads it, with the data set's own message catalogue, in a
 // work directory of its own that also holds the list file the searches collect into and

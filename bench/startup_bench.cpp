@@ -22,10 +22,7 @@
 namespace quorin {
 namespace {
 
-std::string DataDir() {
-  const char* env = std::getenv("QUORIN_BENCH_DATA");
-  return env && *env ? env : QUORIN_BENCH_DEFAULT_DATA;
-}
+using bench::DataDir;
 
 // Starts program in dir on a fresh 80x25 terminal and reads what it writes until text
 // appears (or 5 s pass); then kills it. False when the text never came.

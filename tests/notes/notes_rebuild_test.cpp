@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "notes/notes_test_messages.h"
 #include "notes/store/notes_files.h"
 #include "platform/scramble.h"
 #include "session/session_fixture.h"
@@ -37,7 +38,7 @@ constexpr const char* kIndexFull = "Disque plein : index des notes incomplet";
 constexpr const char* kFailed = "Erreur de lecture ou d'écriture : fichier de notes inchangé";
 
 std::vector<std::pair<std::string, std::string>> NotesMessages() {
-  return {
+  return test::WithNotesMenu({
       {"M27", "Texte ou fichier .NOT à reconstruire : "},
       {"M28B", "Fichier absent. Créer le fichier de notes vide "},
       {"M28C", "Le fichier de notes précédent reste en service. Une touche..."},
@@ -49,18 +50,11 @@ std::vector<std::pair<std::string, std::string>> NotesMessages() {
       {"M31", "Nom du fichier de notes (.NOT) : "},
       {"M21", "Note"},
       {"M22", "Note du verset "},
-      {"M38", "Notes"},
-      {"M39",
-       "E  Écrire\r\nL  Lire\r\nT  Trouver\r\nA  Affichage auto\r\nC  Changer\r\nR  Refaire"},
-      {"M40", "Fichiers : "},
-      {"M41", "auto"},
-      {"MMNT", "ELTACR"},
-      {"MMNF", "ELTPCR"},
       {"M54", "trouvé"},
       {"M91", kIndexFull},
       {"M92", "ou inutilisable"},
       {"M95", kFailed},
-  };
+  });
 }
 
 // The notes menu, reached through the diagnostic commands whether slot 1 is open or not,

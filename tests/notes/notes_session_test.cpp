@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "notes/notes_test_messages.h"
 #include "platform/cp437.h"
 #include "platform/scramble.h"
 #include "session/session_fixture.h"
@@ -25,7 +26,7 @@ namespace {
 using Lines = std::vector<std::string>;
 
 std::vector<std::pair<std::string, std::string>> NotesMessages() {
-  return {
+  return WithNotesMenu({
       {"M10", "Aide - rubrique "},
       {"M11", "-- suite --"},
       {"M21", "Note"},
@@ -46,17 +47,10 @@ std::vector<std::pair<std::string, std::string>> NotesMessages() {
       {"M35", "Dans quelles notes"},
       {"M36", "Ces notes ne sont pas ouvertes"},
       {"M37", "Affichage automatique"},
-      {"M38", "Notes"},
-      {"M39",
-       "E  Écrire\r\nL  Lire\r\nT  Trouver\r\nA  Affichage auto\r\nC  Changer\r\nR  Refaire"},
-      {"M40", "Fichiers : "},
-      {"M41", "auto"},
       {"M53", "Note non enregistrée"},
       {"M79", "non"},
       {"M81", "Lire la note"},
-      {"MMNT", "ELTACR"},
-      {"MMNF", "ELTPCR"},
-  };
+  });
 }
 
 // The reference text of verse v of GEN 1 (the first 31 verses of the standard text).

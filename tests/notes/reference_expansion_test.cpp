@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "notes/notes_test_messages.h"
 #include "session/session_fixture.h"
 #include "tools/quorinmk/builder.h"
 
@@ -32,20 +33,13 @@ constexpr const char* kNotOpened = "Fichier non ouvert : commande abandonnée";
 constexpr const char* kFailed = "Erreur de lecture ou d'écriture : texte inchangé";
 
 std::vector<std::pair<std::string, std::string>> ExpansionMessages() {
-  return {
+  return test::WithNotesMenu({
       {"M28", kNotOpened},
       {"M42", "Texte où développer les références : "},
       {"M43", "Délimiteur d'ouverture : "},
       {"M44", "Délimiteur de fermeture : "},
       {"M96", kFailed},
-      {"M38", "Notes"},
-      {"M39",
-       "E  Écrire\r\nL  Lire\r\nT  Trouver\r\nA  Affichage auto\r\nC  Changer\r\nR  Refaire"},
-      {"M40", "Fichiers : "},
-      {"M41", "auto"},
-      {"MMNT", "ELTACR"},
-      {"MMNF", "ELTPCR"},
-  };
+  });
 }
 
 // "$R", the name, and Enter at both delimiter questions (the defaults "($V" and ")").

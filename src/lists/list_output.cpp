@@ -12,7 +12,7 @@
 #include "lists/list_file.h"
 #include "lists/list_state.h"
 #include "lists/reference_list.h"
-#include "notes/store/notes_state.h"
+#include "note_files/notes_state.h"
 #include "platform/host_files.h"
 #include "platform/keys.h"
 #include "platform/safe_file.h"

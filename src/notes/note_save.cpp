@@ -10,8 +10,8 @@
 #include <limits>
 
 #include "context/reader.h"
-#include "notes/store/notes_files.h"
-#include "notes/store/notes_state.h"
+#include "note_files/notes_files.h"
+#include "note_files/notes_state.h"
 #include "platform/safe_file.h"
 
 namespace quorin {

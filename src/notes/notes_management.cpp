@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "context/reader.h"
+#include "note_files/notes_files.h"
+#include "note_files/notes_state.h"
 #include "notes/file_question.h"
-#include "notes/store/notes_files.h"
-#include "notes/store/notes_state.h"
 #include "platform/host_files.h"
 #include "platform/keys.h"
 #include "platform/safe_file.h"

@@ -10,11 +10,11 @@
 
 #include "context/menu.h"
 #include "context/reader.h"
+#include "note_files/notes_files.h"
+#include "note_files/notes_state.h"
 #include "notes/note_editor.h"
 #include "notes/note_save.h"
 #include "notes/notes_management.h"
-#include "notes/store/notes_files.h"
-#include "notes/store/notes_state.h"
 #include "platform/keys.h"
 #include "platform/scramble.h"
 #include "screen/areas.h"

@@ -12,8 +12,8 @@
 #include <type_traits>
 
 #include "context/reader.h"
-#include "notes/store/notes_files.h"
-#include "notes/store/notes_state.h"
+#include "note_files/notes_files.h"
+#include "note_files/notes_state.h"
 #include "platform/keys.h"
 #include "platform/scramble.h"
 #include "screen/areas.h"

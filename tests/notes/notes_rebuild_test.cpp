@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "note_files/notes_files.h"
 #include "notes/notes_test_messages.h"
-#include "notes/store/notes_files.h"
 #include "platform/scramble.h"
 #include "session/session_fixture.h"
 

@@ -17,7 +17,7 @@
 
 #include "context/reader.h"
 #include "lists/list_state.h"
-#include "notes/store/notes_state.h"
+#include "note_files/notes_state.h"
 #include "platform/scripted_platform.h"
 #include "scripture/scripture_state.h"
 #include "search/search_state.h"

@@ -6,8 +6,8 @@
 #include <cstdio>
 
 #include "context/reader.h"
-#include "notes/store/notes_files.h"
-#include "notes/store/notes_state.h"
+#include "note_files/notes_files.h"
+#include "note_files/notes_state.h"
 #include "platform/scramble.h"
 #include "platform/scripted_platform.h"
 #include "support/test_support.h"

@@ -1,5 +1,5 @@
 // The notes slots' state, made on the reader's first use of it.
-#include "notes/store/notes_state.h"
+#include "note_files/notes_state.h"
 
 #include "context/reader.h"
 

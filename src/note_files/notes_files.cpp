@@ -1,6 +1,6 @@
 // Notes files: opens the index and text files of a notes slot, and reads lines, notes
 // and index entries from them.
-#include "notes/store/notes_files.h"
+#include "note_files/notes_files.h"
 
 #include <unistd.h>
 
@@ -8,7 +8,7 @@
 #include <array>
 
 #include "context/reader.h"
-#include "notes/store/notes_state.h"
+#include "note_files/notes_state.h"
 #include "platform/host_files.h"
 #include "platform/scramble.h"
 

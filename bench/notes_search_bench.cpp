@@ -6,13 +6,18 @@
 //
 // Build the data set first:   quorinmk --module KJV -o <build>/data-kjv
 // or point QUORIN_BENCH_DATA at any data directory.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bench/interleave.h"
@@ -35,11 +40,21 @@ using bench::DataDir;
 
 constexpr char kAbsent[] = "zqzqzq";
 
-std::string ReadWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+// The file's bytes through plain reads into a buffer kept from run to run.
+std::string_view ReadWhole(const std::string& path, std::string& buffer) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) std::abort();
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) std::abort();
+  buffer.resize(static_cast<size_t>(st.st_size));
+  size_t got = 0;
+  while (got < buffer.size()) {
+    const ssize_t n = ::read(fd, buffer.data() + got, buffer.size() - got);
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  return std::string_view(buffer).substr(0, got);
 }
 
 void WriteBytes(const std::string& path, const std::string& bytes) {
@@ -66,17 +81,18 @@ void WritePersonalNotes(Reader& r, const std::string& dir) {
   WriteBytes(dir + "/MINE.TAB", tab);
 }
 
-// The floor: the file read whole and searched, line by line unscrambled when it is.
-bool PlainSearch(const std::string& path, bool scrambled) {
-  const std::string bytes = ReadWhole(path);
-  if (!scrambled) return bytes.find(kAbsent) != std::string::npos;
+// The floor: the file read whole with plain reads and searched with memmem, line by line
+// unscrambled when it is.
+bool PlainSearch(const std::string& path, bool scrambled, std::string& buffer) {
+  const std::string_view bytes = ReadWhole(path, buffer);
+  const size_t absent = sizeof kAbsent - 1;
+  if (!scrambled) return memmem(bytes.data(), bytes.size(), kAbsent, absent) != nullptr;
   size_t start = 0;
   while (start < bytes.size()) {
     size_t end = bytes.find("\r\n", start);
     if (end == std::string::npos) end = bytes.size();
-    if (ScrambleText(std::string_view(bytes).substr(start, end - start), true).find(kAbsent) !=
-        std::string::npos)
-      return true;
+    const std::string line = ScrambleText(bytes.substr(start, end - start), true);
+    if (memmem(line.data(), line.size(), kAbsent, absent)) return true;
     start = end + 2;
   }
   return false;
@@ -95,6 +111,7 @@ int Main() {
 
   const std::string supplied = r->notes().slots[0].text_path;
   const std::string mine = r->notes().slots[1].text_path;
+  std::string buffer;
   auto search = [&](const char* slot) {
     pf.Keys(std::string(kAbsent) + "<Enter>" + slot + "D");
     r->scripture().pos.v = 1;
@@ -104,15 +121,15 @@ int Main() {
   bench::Compare({"notes search, supplied notes (scrambled)", [&] { search("\xC2\xB0"); }},
                  {"the notes file read and unscrambled",
                   [&] {
-                    if (PlainSearch(supplied, true)) std::abort();
+                    if (PlainSearch(supplied, true, buffer)) std::abort();
                   }},
-                 bench::Rounds(15), 0);
+                 bench::Rounds(15), 2.0);
   bench::Compare({"notes search, personal notes (plain)", [&] { search("*"); }},
                  {"the notes file read and searched",
                   [&] {
-                    if (PlainSearch(mine, false)) std::abort();
+                    if (PlainSearch(mine, false, buffer)) std::abort();
                   }},
-                 bench::Rounds(15), 0);
+                 bench::Rounds(15), 2.0);
   return 0;
 }
 

@@ -6,16 +6,12 @@
 //   - the collecting code scan against the collecting unit scan (F9) over the same term;
 //   - the unit scan of an expression against a plain decode-and-match of every verse;
 //   - the code scan of a rare word against memmem of its codes over the coded text, and
-//     against grep -c run directly over the plain-text export, as a process.
+//     against grep -c run directly over the plain-text export, as a process whose output
+//     is read through a pipe.
 // Prints "row" lines (see interleave.h) and a readable summary on stderr.
 //
 // Build the data set first:   quorinmk --module KJV -o <build>/data-kjv (the build makes it)
 // or point QUORIN_BENCH_DATA at any data directory.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +23,7 @@
 
 #include "bench/interleave.h"
 #include "bench/plain_text.h"
+#include "bench/spawn.h"
 #include "context/frame.h"
 #include "context/reader.h"
 #include "lists/list_state.h"
@@ -45,8 +42,6 @@
 #include "search/search_state.h"
 #include "support/test_support.h"
 #include "tools/quorinmk/builder.h"
-
-extern char** environ;
 
 namespace quorin {
 namespace {
@@ -189,23 +184,6 @@ uint8_t RarestByte(const std::vector<uint8_t>& text) {
   return static_cast<uint8_t>(std::min_element(counts.begin(), counts.end()) - counts.begin());
 }
 
-// grep -c word file, started directly (no shell), its output thrown away.
-void Grep(const std::string& word, const std::string& file) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  std::string g = "grep", c = "-c";
-  char* argv[] = {g.data(), c.data(), const_cast<char*>(word.c_str()),
-                  const_cast<char*>(file.c_str()), nullptr};
-  pid_t pid;
-  if (posix_spawnp(&pid, "grep", &actions, nullptr, argv, environ) == 0) {
-    int status;
-    while (::waitpid(pid, &status, 0) < 0) {
-    }
-  }
-  posix_spawn_file_actions_destroy(&actions);
-}
-
 int Main() {
   if (!std::filesystem::exists(DataDir() + "/QUORIN.COD")) {
     std::fprintf(stderr, "no data set in %s: build one with quorinmk -o DIR\n", DataDir().c_str());
@@ -249,7 +227,9 @@ int Main() {
   const Task rare_memmem{"memchr pass over the coded text",
                          [&] { found = MemchrPass(r.scripture().coded.image, rarest); }};
   bench::Compare(rare_f5, rare_memmem, rounds * 4, 0);
-  const Task grep{"grep -c over the export", [&] { Grep("Melchizedek", data.ExportPath()); }};
+  const Task grep{"grep -c over the export, piped", [&] {
+                    bench::RunPiped({"grep", "-c", "Melchizedek", data.ExportPath()});
+                  }};
   bench::Compare(rare_f5, grep, rounds, 0);
   std::fprintf(stderr, "  /Melchizedek/: %u hits; memchr found byte %u %zu times\n",
                r.search().hit_count, rarest, found);

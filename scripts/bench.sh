@@ -42,9 +42,9 @@ awk -F'\t' '
       shown = $7
       verdict = ($6 + 0 <= bound) ? "yes" : "NO"
     }
-    printf "%-34s %9s  %-36s %9s  %6s  %5s  %s\n", $2, $3, $4, $5, $6, shown, verdict
+    printf "%-44s %9s  %-38s %9s  %6s  %5s  %s\n", $2, $3, $4, $5, $6, shown, verdict
   }
   BEGIN {
-    printf "%-34s %9s  %-36s %9s  %6s  %5s  %s\n", "task", "ms", "floor", "ms", "ratio", "bound", "holds"
+    printf "%-44s %9s  %-38s %9s  %6s  %5s  %s\n", "task", "ms", "floor", "ms", "ratio", "bound", "holds"
   }' "$rows"
 exit $status

@@ -60,9 +60,9 @@ struct LoadedText {
 
   // The first verse of Psalms and of the book after it.
   void PsalmsRange(int32_t& first, int32_t& after) {
-    ParseReference(*r, "PSA");
+    r->scripture().pos = ParseReference(*r, "PSA").pos;
     first = r->scripture().pos.v;
-    ParseReference(*r, "PRO");
+    r->scripture().pos = ParseReference(*r, "PRO").pos;
     after = r->scripture().pos.v;
   }
 };

@@ -199,9 +199,11 @@ class Command {
   }
 
   // Makes the reference current; a reference the parser does not take is an error.
-  void GoTo(const std::string& text) {
-    ParseReference(r_, Utf8ToCp437(text));
-    if (!r_.scripture().reference_valid) throw CommandError{"référence invalide : " + text};
+  ParsedReference GoTo(const std::string& text) {
+    ParsedReference p = ParseReference(r_, Utf8ToCp437(text));
+    if (!p.valid) throw CommandError{"référence invalide : " + text};
+    r_.scripture().pos = p.pos;
+    return p;
   }
 
   // The current verse as the reader writes it to a file, in UTF-8 with LF line ends.
@@ -233,15 +235,16 @@ class Command {
   int Show() {
     bool failed = false;
     for (const std::string& ref : o_.references) {
+      ParsedReference p;
       try {
-        GoTo(ref);
+        p = GoTo(ref);
       } catch (const CommandError& e) {
         errors_.push_back(e.message);
         failed = true;
         continue;
       }
       ScriptureState& st = r_.scripture();
-      if (st.reference_names_verse) {
+      if (p.names_verse) {
         WriteVerse();
         continue;
       }
@@ -320,8 +323,9 @@ class Command {
     int shown = 0;
     std::string line;
     while (in.ReadLine(line, kMaxListLine)) {
-      const std::string ref = ParseReference(r_, line);
-      if (!r_.scripture().reference_valid) continue;  // a line that names no verse
+      const ParsedReference p = ParseReference(r_, line);
+      if (!p.valid) continue;  // a line that names no verse
+      const std::string& ref = p.text;
       ParseFixedReference(r_, ref);
       NormalizePosition(r_);
       if (o_.text)

@@ -71,8 +71,8 @@ std::FILE* OpenForAppend(const std::string& path) {
 // end-of-file mark, cut to its 255 characters).
 bool NamesAnswer(Reader& r, const std::string& raw, const std::string& answer) {
   const std::string line = raw.substr(0, std::min(raw.find_first_of("\r\n\x1a"), kMaxLine));
-  const std::string ref = ParseReference(r, line);
-  return r.scripture().reference_valid && ref == answer;
+  const ParsedReference p = ParseReference(r, line);
+  return p.valid && p.text == answer;
 }
 
 // The copy of the list without the lines that name `answer`, written beside the list and

@@ -117,8 +117,7 @@ class Listing {
 
  private:
   Pause Verse(const std::string& line) {
-    const std::string ref = ParseReference(r_, line);
-    ParseFixedReference(r_, ref);
+    ParseFixedReference(r_, ParseReference(r_, line).text);
     NormalizePosition(r_);
     ShowVerse(r_, dest_);
     ++verses_;

@@ -123,9 +123,11 @@ class Rebuild {
     index_.assign(records, 0);
     if (r_.core.author_mode) index_[0] = 1;
 
+    here_ = r_.scripture().pos;
     Outcome o = Number();
     if (o != Outcome::kDone) return o;
     if (!text_.Create(not_target_, faults_) || !in_.Rewind()) return Outcome::kFailed;
+    here_ = r_.scripture().pos;  // both passes read the headers alike
     o = Write();
     if (o != Outcome::kDone) return o;
     in_.Close();
@@ -143,11 +145,13 @@ class Rebuild {
 
   Header ParseHeader(std::string_view segment) {
     Header h;
-    h.reference = ParseReference(r_, std::string(segment));
-    h.valid = r_.scripture().reference_valid;
-    h.verse = r_.scripture().pos.v;
-    const size_t after = r_.scripture().position_after_reference - 1u;
-    h.text = segment.substr(std::min(after, segment.size()));
+    // A header without a book reads on from the header before it.
+    const ParsedReference p = ParseReference(r_, segment, here_);
+    if (p.valid) here_ = p.pos;
+    h.reference = p.text;
+    h.valid = p.valid;
+    h.verse = p.pos.v;
+    h.text = segment.substr(std::min(p.end, segment.size()));
     return h;
   }
 
@@ -294,6 +298,7 @@ class Rebuild {
   InputFile in_;
   ReplacementFile text_;
   std::vector<int32_t> index_;
+  Position here_;  // where the last header led
   uint64_t offset_ = 0;
 };
 

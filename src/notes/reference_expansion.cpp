@@ -67,15 +67,15 @@ class Expansion {
         line.erase(0, end + close_.size());
       } else {
         // No closing delimiter: the reference ends where the parser stops.
-        ParseReference(r_, line);
-        const size_t after =
-            std::min<size_t>(r_.scripture().position_after_reference - 1u, line.size());
+        const size_t after = std::min(ParseReference(r_, line).end, line.size());
         reference = line.substr(0, after);
         line.erase(0, after);
       }
-      const std::string shown = ParseReference(r_, reference);
-      if (!r_.scripture().reference_valid) continue;
-      ShowCurrentReference(r_.scr, shown);
+      const ParsedReference p = ParseReference(r_, reference);
+      if (!p.valid) continue;
+      // The next reference without a book reads on from this one.
+      r_.scripture().pos = p.pos;
+      ShowCurrentReference(r_.scr, p.text);
       std::string verse;
       if (!VerseText(r_, verse) || !out.Write(verse)) return false;
     }

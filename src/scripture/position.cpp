@@ -7,8 +7,10 @@
 namespace quorin {
 
 void NormalizePosition(Reader& r) {
-  const VerseData& d = r.scripture().verses;
-  Position& pos = r.scripture().pos;
+  NormalizePosition(r.scripture().verses, r.scripture().pos);
+}
+
+void NormalizePosition(const VerseData& d, Position& pos) {
   if (d.B < 1 || d.C < 1 || d.V < 1) {
     // An empty text: the one position that every caller can still use.
     pos.v = pos.c = pos.b = 1;

@@ -101,14 +101,16 @@ int VerseNumberOf(const VerseData& vd, const Position& p) {
 
 }  // namespace
 
-std::string ParseReference(Reader& r, const std::string& text) {
-  ScriptureState& st = r.scripture();
-  const VerseData& vd = st.verses;
-  Position& pos = st.pos;
-  st.position_after_reference = 1;
-  st.reference_valid = false;
-  st.reference_names_verse = false;
-  if (vd.B < 1 || vd.C < 1 || vd.V < 1) return "";
+ParsedReference ParseReference(Reader& r, std::string_view text) {
+  return ParseReference(r, text, r.scripture().pos);
+}
+
+ParsedReference ParseReference(Reader& r, std::string_view text, const Position& here) {
+  const VerseData& vd = r.scripture().verses;
+  ParsedReference out;
+  if (vd.B < 1 || vd.C < 1 || vd.V < 1) return out;
+  Position& pos = out.pos;
+  pos = here;
   pos.b = std::clamp(pos.b, 1, vd.B);
   pos.c = std::clamp(pos.c, 1, vd.C);
   pos.v = std::clamp(pos.v, 1, vd.V);
@@ -133,16 +135,17 @@ std::string ParseReference(Reader& r, const std::string& text) {
   }
 
   int chapter, verse;
+  size_t after;  // 1-based, as the scan counts
   if (found) {
     chapter = verse = 1;
     if (sc.word_count == 2) sc.words[0][0] = sc.words[1][0];
-    st.position_after_reference =
-        static_cast<uint16_t>(std::max(sc.first_word_end, sc.last_number_end));
+    after = std::max(sc.first_word_end, sc.last_number_end);
   } else {
     chapter = ChapterNumberOf(vd, pos);
     verse = VerseNumberOf(vd, pos);
-    st.position_after_reference = static_cast<uint16_t>(sc.last_number_end);
+    after = sc.last_number_end;
   }
+  out.end = after - 1;
 
   const int chapters_in_book = std::max(1, (b < vd.B ? vd.Fc(b + 1) : vd.C + 1) - vd.Fc(b));
   auto chapter_of = [&](int number) {
@@ -152,7 +155,7 @@ std::string ParseReference(Reader& r, const std::string& text) {
     int n = std::stoi(sc.numbers[0]);
     if (sc.words[0][0] == verse_letter || sc.first_word_end > sc.last_number_end) {
       verse = n;
-      st.reference_names_verse = true;
+      out.names_verse = true;
     } else {
       chapter = n;
       // Judged on the chapter the number lands on once brought within the book, so that a
@@ -162,9 +165,9 @@ std::string ParseReference(Reader& r, const std::string& text) {
   } else if (sc.number_count >= 2) {
     chapter = std::stoi(sc.numbers[0]);
     verse = std::stoi(sc.numbers[1]);
-    st.reference_names_verse = true;
+    out.names_verse = true;
   }
-  st.reference_valid = found || sc.number_count >= 1;
+  out.valid = found || sc.number_count >= 1;
 
   // A chapter or verse typed as 0 (or below the first) is brought up to the first.
   chapter = std::clamp(chapter, 1, chapters_in_book);
@@ -175,12 +178,13 @@ std::string ParseReference(Reader& r, const std::string& text) {
   pos.b = b;
   pos.c = c;
   pos.v = std::clamp(vd.First(c) + verse - 1 + (zero ? 1 : 0), 1, vd.V);
-  NormalizePosition(r);
+  NormalizePosition(vd, pos);
 
   pos.book_abbr = vd.Abbr(b);
   pos.chapter_number = static_cast<uint16_t>(chapter);
   pos.verse_number = static_cast<uint16_t>(verse);
-  return pos.book_abbr + RightAligned3(chapter) + ":" + RightAligned3(verse);
+  out.text = pos.book_abbr + RightAligned3(chapter) + ":" + RightAligned3(verse);
+  return out;
 }
 
 std::string AskReference(Reader& r, const std::string& default_text) {
@@ -192,11 +196,13 @@ std::string AskReference(Reader& r, const std::string& default_text) {
   std::string typed;
   st.last_edit_key = EditLine(r.scr, typed, kPromptFieldLength, fallback, "/u/r /a-/m");
   if (!typed.empty() && st.last_edit_key != kEsc) {
-    std::string ref = ParseReference(r, typed).substr(0, kMaxReferenceText);
-    if (st.reference_valid)
-      st.last_entered_reference = ref;
-    else
+    const ParsedReference p = ParseReference(r, typed);
+    if (p.valid) {
+      st.pos = p.pos;
+      st.last_entered_reference = p.text.substr(0, kMaxReferenceText);
+    } else {
       ShowStatusTimed(r.scr, r.Msg("M9"), 2000, true);
+    }
   }
   ClearStatus(r.scr, 0);
   return st.last_entered_reference;

@@ -143,9 +143,6 @@ struct ScriptureState {
   Position pos;
   std::string current_reference;
   std::string last_entered_reference;
-  bool reference_valid = false;
-  bool reference_names_verse = false;  // the last parsed reference gave a verse number
-  uint16_t position_after_reference = 1;
   uint8_t last_edit_key = 0;  // the key that ended the reference prompt
 
   int32_t page_top_verse = 1;

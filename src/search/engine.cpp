@@ -541,17 +541,20 @@ void RunSearch(Reader& r, char mode) {
     here = FormatReference(r);
   }
 
-  s.end_reference = ParseReference(r, s.end_reference);
-  const int32_t end_verse = pos.v;
+  const ParsedReference end = ParseReference(r, s.end_reference);
+  s.end_reference = end.text;
+  const int32_t end_verse = end.pos.v;
   uint32_t unused = 0, end_offset = 0;
   VerseCodeRange(r, end_verse, unused, end_offset);
 
   if (mode == 'L' || mode == 'R') {
-    s.start_reference = ParseReference(r, s.start_reference);
+    const ParsedReference start = ParseReference(r, s.start_reference, end.pos);
+    s.start_reference = start.text;
+    pos = start.pos;
     s.occurrence_count = 0;
     s.hit_count = 0;
   } else {
-    ParseReference(r, here);
+    pos = ParseReference(r, here, end.pos).pos;
     AdvanceVerse(r);
   }
 

@@ -60,7 +60,14 @@ std::string CheckParse(const uint8_t* data, size_t size) {
   const Position before = p;
 
   const std::string text(reinterpret_cast<const char*>(data), size);
-  const std::string ref = ParseReference(r, text);
+  const ParsedReference parsed = ParseReference(r, text);
+  if (p.v != before.v || p.c != before.c || p.b != before.b) return "the parser moved the position";
+  if (!parsed.valid &&
+      (parsed.pos.v != before.v || parsed.pos.c != before.c || parsed.pos.b != before.b))
+    return "an invalid reference led elsewhere";
+  if (parsed.end > text.size()) return "end beyond the input";
+  const std::string& ref = parsed.text;
+  p = parsed.pos;
 
   if (p.b < 1 || p.b > d.B || p.c < 1 || p.c > d.C || p.v < 1 || p.v > d.V)
     return "position outside the text";
@@ -69,10 +76,6 @@ std::string CheckParse(const uint8_t* data, size_t size) {
   int verse = p.v - d.First(p.c) + (d.Zero(p.c) ? 0 : 1);
   std::string expected = d.Abbr(p.b) + Aligned3(p.c - d.Fc(p.b) + 1) + ":" + Aligned3(verse);
   if (ref != expected) return "result " + ref + " for position " + expected;
-  if (!r.scripture().reference_valid && (p.v != before.v || p.c != before.c || p.b != before.b))
-    return "an invalid reference moved the position";
-  if (r.scripture().position_after_reference < 1 || r.scripture().position_after_reference > 24)
-    return "position after reference beyond the folded text";
   return "";
 }
 

@@ -96,9 +96,11 @@ TEST_F(ReferenceParserTest, FreeFormReferencesFromGen3v4) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input);
     SetPosition(1, 3, 24);
-    EXPECT_EQ(ParseReference(r, c.input), c.reference);
-    EXPECT_TRUE(r.scripture().reference_valid);
-    EXPECT_EQ(r.scripture().pos.v, c.verse);
+    const ParsedReference p = ParseReference(r, c.input);
+    EXPECT_EQ(p.text, c.reference);
+    EXPECT_TRUE(p.valid);
+    EXPECT_EQ(p.pos.v, c.verse);
+    EXPECT_EQ(r.scripture().pos.v, 24) << "the parser moves nothing";
   }
 }
 
@@ -106,40 +108,37 @@ TEST_F(ReferenceParserTest, NeitherBookNorNumberIsInvalidAndStaysPut) {
   for (const char* input : {"XYZ", "", "  ,;", "AB CD"}) {
     SCOPED_TRACE(input);
     SetPosition(1, 3, 24);
-    ParseReference(r, input);
-    EXPECT_FALSE(r.scripture().reference_valid);
-    EXPECT_EQ(r.scripture().pos.v, 24);
-    EXPECT_EQ(r.scripture().pos.c, 3);
-    EXPECT_EQ(r.scripture().pos.b, 1);
+    const ParsedReference p = ParseReference(r, input);
+    EXPECT_FALSE(p.valid);
+    EXPECT_EQ(p.pos.v, 24);
+    EXPECT_EQ(p.pos.c, 3);
+    EXPECT_EQ(p.pos.b, 1);
   }
 }
 
 TEST_F(ReferenceParserTest, LoneNumberInAVerseZeroChapterCountsFromZero) {
   SetPosition(2, 52, 513);  // 1RO 2:2
-  EXPECT_EQ(ParseReference(r, "4"), "1RO  2:  4");
-  EXPECT_EQ(r.scripture().pos.v, 515);
-  EXPECT_EQ(ParseReference(r, "V 0"), "1RO  2:  0");
-  EXPECT_EQ(r.scripture().pos.v, 511);
+  EXPECT_EQ(ParseReference(r, "4").text, "1RO  2:  4");
+  EXPECT_EQ(ParseReference(r, "4").pos.v, 515);
+  EXPECT_EQ(ParseReference(r, "V 0").text, "1RO  2:  0");
+  EXPECT_EQ(ParseReference(r, "V 0").pos.v, 511);
 }
 
 TEST_F(ReferenceParserTest, PositionAfterReference) {
-  ParseReference(r, "GEN 12 7 suite");
-  EXPECT_EQ(r.scripture().position_after_reference, 9);
-  ParseReference(r, "GEN 12 7 3");  // after a book name a third number is not kept
-  EXPECT_EQ(r.scripture().position_after_reference, 9);
-  ParseReference(r, "12 7 GEN");
-  EXPECT_EQ(r.scripture().position_after_reference, 5);
-  ParseReference(r, "XYZ");
-  EXPECT_EQ(r.scripture().position_after_reference, 1);
+  EXPECT_EQ(ParseReference(r, "GEN 12 7 suite").end, 8u);
+  // After a book name a third number is not kept.
+  EXPECT_EQ(ParseReference(r, "GEN 12 7 3").end, 8u);
+  EXPECT_EQ(ParseReference(r, "12 7 GEN").end, 4u);
+  EXPECT_EQ(ParseReference(r, "XYZ").end, 0u);
 }
 
 TEST_F(ReferenceParserTest, VerseLetterComesFromTheMessagePair) {
   r.scr.messages.entries.clear();
   AddMessage(r, "MVCT", "WC");
   AddMessage(r, "MVCF", "VC");
-  EXPECT_EQ(ParseReference(r, "W 5"), "GEN  3:  5");
-  EXPECT_EQ(ParseReference(r, "GEN W 5"), "GEN  1:  5");
-  EXPECT_EQ(ParseReference(r, "V 5"), "GEN  5:  1");  // V is now an unknown word
+  EXPECT_EQ(ParseReference(r, "W 5").text, "GEN  3:  5");
+  EXPECT_EQ(ParseReference(r, "GEN W 5").text, "GEN  1:  5");
+  EXPECT_EQ(ParseReference(r, "V 5").text, "GEN  5:  1");  // V is now an unknown word
 }
 
 }  // namespace

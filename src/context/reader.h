@@ -32,6 +32,8 @@ struct CoreState {
   char temp_file_drive = ' ';
   bool author_mode = false;
   bool failure_handler_installed = false;
+  // Start as the Parts say, leaving aside what the last run kept (--fresh).
+  bool fresh_start = false;
 };
 
 struct Reader {
@@ -62,6 +64,9 @@ struct Reader {
   // The verse's note of the slot with this marker (248 or '*'), as the display shows it.
   std::function<void(Reader&, uint8_t marker, bool ask_reference)> show_verse_note;
   std::function<void(Reader&)> notes_menu;
+  // The user chose another personal notes file or list: what the next run starts with is
+  // kept at once, not only at the quit.
+  std::function<void(Reader&)> file_choice_changed;
 
   std::string Msg(std::string_view code) const { return scr.Msg(code); }
   TextPage& page() { return pf.Page(); }

@@ -18,7 +18,7 @@ namespace {
 
 void PrintUsage() {
   std::printf(
-      "usage : quorin [--help | --version]\n"
+      "usage : quorin [--fresh | --help | --version]\n"
       "        quorin --show RÉF...\n"
       "        quorin --search EXPR [--from RÉF] [--to RÉF] [--unit N|C] [--text]\n"
       "        quorin --list FICHIER.IND [--text]\n"
@@ -31,6 +31,12 @@ void PrintUsage() {
       "Il lit QUORIN.CFG (écrit par quorincf) dans le répertoire courant, et y écrit ses\n"
       "fichiers : listes de références, notes, QUORIN.TMP.\n"
       "\n"
+      "Il reprend où la lecture s'était arrêtée : fichier de notes personnelles, liste\n"
+      "ouverte, verset courant, expression, champ et unité de recherche, collecte,\n"
+      "affichage automatique des notes, gardés par jeu de données dans\n"
+      "$XDG_STATE_HOME/quorin/ (par défaut ~/.local/state/quorin/).\n"
+      "\n"
+      "  --fresh     démarre de zéro, sans ce qui a été gardé (de même QUORIN_FRESH=1)\n"
       "  --help      affiche ce texte\n"
       "  --version   affiche la version\n"
       "\n"
@@ -65,7 +71,9 @@ int main(int argc, char** argv) {
     std::signal(SIGXFSZ, SIG_IGN);
     return quorin::RunCommandMode(args, stdout, stderr);
   }
-  if (argc > 1) {
+  // --fresh alone: a start from nothing, leaving aside what the last run kept.
+  const bool fresh = argc == 2 && std::strcmp(argv[1], "--fresh") == 0;
+  if (argc > 1 && !fresh) {
     if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
       PrintUsage();
       return 0;
@@ -78,7 +86,7 @@ int main(int argc, char** argv) {
     }
     std::fprintf(stderr,
                  "quorin : argument inconnu : %s\n"
-                 "quorin ne prend pas d'argument ; quorin --help en dit plus.\n",
+                 "quorin ne prend que --fresh ; quorin --help en dit plus.\n",
                  argv[1]);
     return quorin::kExitUsage;
   }
@@ -90,6 +98,7 @@ int main(int argc, char** argv) {
     quorin::TerminalPlatform pf;
     {
       quorin::Reader r(pf);
+      r.core.fresh_start = fresh;
       status = quorin::RunQuorin(r);
     }
     pf.Close();

@@ -8,6 +8,7 @@
 
 #include "context/frame.h"
 #include "context/reader.h"
+#include "core/kept_state.h"
 #include "core/main_loop.h"
 #include "core/options.h"
 #include "lists/list_file.h"
@@ -58,6 +59,7 @@ void RunReader(Reader& r) {
   r.diagnostic_menu = DiagnosticMenu;
   r.show_verse_note = ShowVerseNote;
   r.notes_menu = NotesMenu;
+  r.file_choice_changed = WriteKeptState;
   r.notes() = NotesState{};
   r.notes().slots[0].base_name = "QUORIN";
   r.notes().slots[0].marker = 248;
@@ -102,9 +104,12 @@ void RunReader(Reader& r) {
   r.scripture().current_reference = r.search().start_reference;
   r.scripture().last_entered_reference = r.search().start_reference;
   pos.v = pos.c = pos.b = 1;
+  const std::string fresh = r.pf.GetEnv("QUORIN_FRESH");
+  if (!r.core.fresh_start && (fresh.empty() || fresh == "0")) RestoreKeptState(r);
 
   ShowVerse(r, 'E');
   MainCommandLoop(r);
+  WriteKeptState(r);
   CloseListFile(r);
 }
 
@@ -151,6 +156,7 @@ void FailureHandler(Reader& r, const std::exception* e) {
   SelectArea(r.scr, ScreenArea::kMain);
   r.page().ClrScr();
   MainCommandLoop(r);
+  WriteKeptState(r);
   p.SetWindow(1, 1, 80, 25);
   p.ClrScr();
 }

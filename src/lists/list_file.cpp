@@ -279,8 +279,30 @@ void ChooseListFile(Reader& r) {
                        FileNamePart(name).substr(0, static_cast<size_t>(kNameFieldWidth)),
                        kNameFieldWidth);
     }
+    if (r.file_choice_changed) r.file_choice_changed(r);
   }
   ClearStatus(r.scr, 0);
+}
+
+bool OpenKeptListFile(Reader& r, const std::string& name, const std::string& path) {
+  ReferenceList& list = r.list();
+  if (list.open) {
+    CloseListFile(r);
+    list.open = false;
+  }
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  std::FILE* f = OpenForAppend(path);
+  if (f == nullptr) return false;
+  list.file.reset(f);
+  list.path = path;
+  list.name = name;
+  list.open = true;
+  list.last_io_failed = false;
+  WriteBottomField(r.scr, kNameField,
+                   FileNamePart(name).substr(0, static_cast<size_t>(kNameFieldWidth)),
+                   kNameFieldWidth);
+  return true;
 }
 
 void AddCurrentReference(Reader& r) {

@@ -29,6 +29,11 @@ void CloseListFile(Reader& r);
 // for CheckListIO.
 bool ReopenListForAppend(Reader& r);
 
+// Opens the list file at `path` (absolute) again, as a run before left it open: only an
+// existing regular file, without a word on the status line; `name` is what the name field
+// and the list menu show. False, and no list open, when it cannot be.
+bool OpenKeptListFile(Reader& r, const std::string& name, const std::string& path);
+
 // The menu commands: save, show/print/write, remove a reference, delete a list file.
 void SaveList(Reader& r);
 void ShowList(Reader& r);

@@ -57,6 +57,7 @@ void DeleteListFile(Reader& r) {
     list.open = false;
     WriteBottomField(r.scr, kNameField, "", kNameFieldWidth);
     WriteBottomField(r.scr, kAddedField, "", kAddedFieldClearWidth);
+    if (r.file_choice_changed) r.file_choice_changed(r);
   }
   if (name.empty()) return;
   const std::string accepted = r.Msg("MNOT") + static_cast<char>(kEsc);

@@ -347,6 +347,7 @@ void ChooseNotesFile(Reader& r, uint8_t marker) {
     AskOnStatusLine(r.scr, r.Msg("M28C"), "", 0, true);
   }
   RedrawMenuBar(r);
+  if (slot == 2 && r.file_choice_changed) r.file_choice_changed(r);
 }
 
 void RebuildNotesFile(Reader& r) {

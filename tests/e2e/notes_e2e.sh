@@ -16,10 +16,11 @@ use_kjv_data_set
 : >"$work/MINE.NOT"
 head -c "$(stat -c %s "$work/QUORIN.TAB")" /dev/zero >"$work/MINE.TAB"
 
+# The second start is --fresh: it chooses the notes file again, as a first start would.
 start() {
   session=$1
   tmx new-session -d -s "$session" -x 80 -y 25 \
-    "cd '$work' && '$quorin'; echo \"EXIT=\$?\"; exec sleep 600"
+    "cd '$work' && '$quorin' ${2:-}; echo \"EXIT=\$?\"; exec sleep 600"
   wait_for "GEN  1:  1  In the beginning God created the heaven and the earth."
 }
 quit() {
@@ -66,7 +67,7 @@ wait_for "GEN  1:  5 ° *  And God called the light Day"
 quit
 grep -qF "#GEN  1:  5  Ma note sur la lumiere" "$work/MINE.NOT" || fail "the note is not in MINE.NOT"
 
-start notes2
+start notes2 --fresh
 open_mine
 key n
 wait_for '*="MINE"'

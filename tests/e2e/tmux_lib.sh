@@ -5,6 +5,10 @@
 command -v tmux >/dev/null || { echo "tmux missing: skipped"; exit 77; }
 
 work=$(mktemp -d)
+# The reader keeps the user's choices under the state directory: a run here uses its own,
+# never the real home's. Hidden names, which the file selector leaves out.
+export HOME="$work/.home" XDG_STATE_HOME="$work/.home/state"
+mkdir -p "$HOME"
 tmux_socket="quorin-e2e-$$"
 tmx() { tmux -u -L "$tmux_socket" -f /dev/null "$@"; }
 e2e_cleanup() { tmx kill-server 2>/dev/null || true; rm -rf "$work"; }

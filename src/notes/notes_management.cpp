@@ -279,13 +279,17 @@ class Rebuild {
 
   // Both new files complete on the disk, then the old text copied to .BAK, then the new
   // pair renamed over the old one: at every moment the old text is whole under .NOT or
-  // .BAK, and a failure before the renames leaves the old pair as it was.
+  // .BAK, and a failure before the renames leaves the old pair as it was. A pair built from
+  // another text keeps the text it replaces the same way (the source, read to its end by
+  // now, may be that .BAK itself).
   Outcome PutInPlace() {
     ReplacementFile tab;
     if (!tab.Create(tab_target_, faults_)) return Outcome::kIndexFull;
     if (!WriteIndex(tab)) return Outcome::kIndexFull;
     if (!text_.Prepare()) return Outcome::kFailed;
-    if (notes_text_ && MakeBackup(source_, bak_target_, faults_) != 0) return Outcome::kFailed;
+    if ((notes_text_ || IsPlainFile(not_target_)) &&
+        MakeBackup(not_target_, bak_target_, faults_) != 0)
+      return Outcome::kFailed;
     if (!tab.Install() || !text_.Install()) return Outcome::kFailed;
     return Outcome::kDone;
   }

@@ -88,7 +88,7 @@ int Main() {
   auto start = [&] {
     r.scripture().pos.v = first;
     r.scripture().page_top_verse = first;
-    ShowVerse(r, 'E');
+    ShowVerse(r, VerseOut::Screen());
   };
   // How many pages Psalms takes, found once before timing.
   int pages = 0;

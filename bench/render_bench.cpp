@@ -52,10 +52,11 @@ struct LoadedText {
 };
 
 void RenderAll(Reader& r) {
+  std::string text;
   for (int32_t v = 1; v <= r.scripture().verses.V; ++v) {
     r.scripture().pos.v = v;
-    r.scripture().verse_text_buffer.clear();
-    ShowVerse(r, 'T');
+    text.clear();
+    ShowVerse(r, VerseOut::Text(text));
   }
 }
 

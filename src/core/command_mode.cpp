@@ -208,17 +208,7 @@ class Command {
 
   // The current verse as the reader writes it to a file, in UTF-8 with LF line ends.
   std::string VerseText() {
-    char* buffer = nullptr;
-    size_t size = 0;
-    FileHandle mem(::open_memstream(&buffer, &size));
-    if (!mem) throw CommandError{"mémoire épuisée"};
-    std::FILE* const saved = r_.scripture().output_file;
-    r_.scripture().output_file = mem.get();
-    ShowVerse(r_, 'F');
-    r_.scripture().output_file = saved;
-    mem.reset();  // the buffer holds the text once the stream is closed
-    const std::unique_ptr<char, decltype(&std::free)> owned(buffer, &std::free);
-    std::string bytes(buffer, size);
+    const std::string bytes = VerseFileText(r_);
     std::string lf;
     for (size_t i = 0; i < bytes.size(); ++i)
       if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')) lf += bytes[i];

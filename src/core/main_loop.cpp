@@ -40,8 +40,8 @@ const VerseData& Verses(const Reader& r) {
 }
 
 // Shows the verse v now stands on and makes it the verse the previous page pages back to.
-void ShowAsPageTop(Reader& r) {
-  ShowVerse(r, 'E');
+void ShowAsPageTop(Reader& r, VerseOut out = VerseOut::Screen()) {
+  ShowVerse(r, out);
   r.scripture().page_top_verse = Pos(r).v;
 }
 
@@ -71,7 +71,7 @@ void NextVerse(Reader& r) {
   if (p.v >= Verses(r).V) return;
   r.scripture().page_top_verse = p.v;
   ++p.v;
-  ShowVerse(r, 'E');
+  ShowVerse(r, VerseOut::Screen());
 }
 
 void PreviousChapter(Reader& r) {
@@ -104,25 +104,23 @@ void NextBook(Reader& r) {
 
 // Fills a cleared window with the verses after the current one, stopping before the
 // verse that would scroll it. Lines are counted only near the bottom, so a page costs
-// one extra rendering of at most the last few verses.
+// one extra rendering of at most the last few verses. No note shows by itself on a page.
 void NextPage(Reader& r) {
   ScriptureState& st = r.scripture();
   Position& p = st.pos;
   const int32_t V = st.verses.V;
   ClearVerseWindow(r);
-  st.auto_note_display = false;
   if (st.page_top_verse < V) st.page_top_verse = p.v + 1;
   if (p.v < V) ++p.v;
   while (p.v <= V) {
     int row = r.page().WhereY();
     if (row >= kWindowHeight - 5) {
-      int lines = ShowVerse(r, 'N');
+      int lines = ShowVerse(r, VerseOut::Count());
       if ((row - 1) + lines >= kWindowHeight) break;
     }
-    ShowVerse(r, 'E');
+    ShowVerse(r, VerseOut::ScreenWithoutNote());
     ++p.v;
   }
-  st.auto_note_display = true;
   --p.v;
   NormalizePosition(r);
 }
@@ -136,19 +134,17 @@ void PreviousPage(Reader& r) {
   const int32_t last = st.page_top_verse - 1;
   p.v = st.page_top_verse;
   int lines = 0;
-  st.auto_note_display = false;
   while (p.v > 1 && lines < kWindowHeight) {
     --p.v;
-    lines += ShowVerse(r, 'N');
+    lines += ShowVerse(r, VerseOut::Count());
   }
   if (p.v > 1) ++p.v;  // the verse that overflowed is dropped again
   ClearVerseWindow(r);
-  ShowAsPageTop(r);
+  ShowAsPageTop(r, VerseOut::ScreenWithoutNote());
   while (p.v < last) {
     ++p.v;
-    ShowVerse(r, 'E');
+    ShowVerse(r, VerseOut::ScreenWithoutNote());
   }
-  st.auto_note_display = true;
 }
 
 void Help(Reader& r) {
@@ -176,7 +172,7 @@ void PrintCurrentVerse(Reader& r) {
   r.scripture().print_stop_key = 0;
   // One byte 0 first: an unready printer is reported before any of the verse goes out.
   PrintText(r, std::string(1, '\0'));
-  if (r.scripture().print_stop_key != kEsc) ShowVerse(r, 'I');
+  if (r.scripture().print_stop_key != kEsc) ShowVerse(r, VerseOut::Printer());
 }
 
 void Notes(Reader& r) {

@@ -66,7 +66,6 @@ void RunReader(Reader& r) {
   r.notes().slots[1].marker = '*';
   r.core.author_mode = false;
   r.scr.sound_enabled = true;
-  r.scripture().auto_note_display = true;
   r.scripture().printer_kind = 'P';
 
   r.config = ReadConfiguration(r.pf);
@@ -107,7 +106,7 @@ void RunReader(Reader& r) {
   const std::string fresh = r.pf.GetEnv("QUORIN_FRESH");
   if (!r.core.fresh_start && (fresh.empty() || fresh == "0")) RestoreKeptState(r);
 
-  ShowVerse(r, 'E');
+  ShowVerse(r, VerseOut::Screen());
   MainCommandLoop(r);
   WriteKeptState(r);
   CloseListFile(r);

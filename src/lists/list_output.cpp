@@ -74,8 +74,9 @@ Pause AskToGoOn(Reader& r) {
 
 class Listing {
  public:
-  Listing(Reader& r, char destination, bool with_text)
-      : r_(r), dest_(destination), with_text_(with_text) {}
+  // A listing to a file ("F") is gathered in `file_text`.
+  Listing(Reader& r, char destination, bool with_text, std::string& file_text)
+      : r_(r), dest_(destination), with_text_(with_text), file_text_(file_text) {}
 
   // Lists every line; false when the user stopped it.
   bool Run(TextFileReader& list) {
@@ -107,7 +108,7 @@ class Listing {
         r_.page().WriteLn();
         break;
       case 'F':
-        std::fputs("\r\n", r_.scripture().output_file);
+        file_text_ += "\r\n";
         break;
       default:
         PrintText(r_, "\r\n");
@@ -119,7 +120,9 @@ class Listing {
   Pause Verse(const std::string& line) {
     ParseFixedReference(r_, ParseReference(r_, line).text);
     NormalizePosition(r_);
-    ShowVerse(r_, dest_);
+    ShowVerse(r_, dest_ == 'F'   ? VerseOut::File(file_text_)
+                  : dest_ == 'I' ? VerseOut::Printer()
+                                 : VerseOut::Screen());
     ++verses_;
     if (dest_ != 'E' || verses_ % kVersesPerPause != 0) return Pause::kGoOn;
     const Pause p = AskToGoOn(r_);
@@ -139,7 +142,7 @@ class Listing {
         break;
       }
       case 'F':
-        std::fputs((line + "   ").c_str(), r_.scripture().output_file);
+        file_text_ += line + "   ";
         break;
       default:
         PrintText(r_, line + "    ");
@@ -152,6 +155,7 @@ class Listing {
   Reader& r_;
   const char dest_;
   const bool with_text_;
+  std::string& file_text_;
   int verses_ = 0;
   int columns_ = 0;
 };
@@ -231,16 +235,11 @@ void ShowList(Reader& r) {
   }
   const bool with_text = content == 'C';
   const char destination = dest == 'I' || dest == 'F' ? static_cast<char>(dest) : 'E';
-  // The file listed to ("F"): the display writes to it through output_file, which is
-  // cleared however the listing ends, before the handle closes the file.
-  FileHandle output;
+  // The file listed to ("F"), and the listing gathered for it: written out whole at the
+  // end, through a copy beside the file that replaces it only once complete, so that a
+  // failure leaves the file as it was.
   std::string output_path;
-  char* output_buffer = nullptr;
-  size_t output_size = 0;
-  struct ClearOutput {
-    Reader& r;
-    ~ClearOutput() { r.scripture().output_file = nullptr; }
-  } clear_output{r};
+  std::string output_text;
 
   SelectArea(r.scr, ScreenArea::kMain);
   r.page().ClrScr();
@@ -268,20 +267,9 @@ void ShowList(Reader& r) {
       ReopenListForAppend(r);
       return;
     }
-    // The listing is made in memory and written out whole at the end, through a copy
-    // beside the file that replaces it only once complete: a failure leaves the file as
-    // it was.
-    output.reset(open_memstream(&output_buffer, &output_size));
-    r.scripture().output_file = output;
-    if (output == nullptr) {
-      in.Close();
-      ReopenListForAppend(r);
-      ShowStatusTimed(r.scr, r.Msg("M99"), 2000, true);
-      return;
-    }
   }
 
-  Listing listing(r, destination, with_text);
+  Listing listing(r, destination, with_text, output_text);
   const bool complete = go && listing.Run(in);
   if (destination == 'I' && complete) PrintText(r, std::string(1, kFormFeed));
   in.Close();
@@ -289,18 +277,11 @@ void ShowList(Reader& r) {
   listing.EndLine();
   bool output_ok = true;
   const bool list_read = !in.Failed();
-  if (destination == 'F') {
-    r.scripture().output_file = nullptr;
-    output_ok = std::ferror(output) == 0;
-    output_ok = output.reset() && output_ok;
-    // A list that could not be read whole gives no listing: the file stays as it was.
-    if (output_ok && list_read) {
-      ReplacementFile out;
-      output_ok = out.Create(output_path, &r.pf.file_faults) &&
-                  out.Write(std::string_view(output_buffer, output_size)) && out.Commit();
-    }
-    std::free(output_buffer);
-    output_buffer = nullptr;
+  // A list that could not be read whole gives no listing: the file stays as it was.
+  if (destination == 'F' && list_read) {
+    ReplacementFile out;
+    output_ok =
+        out.Create(output_path, &r.pf.file_faults) && out.Write(output_text) && out.Commit();
   }
   if (!reopened || !list_read) {
     r.list().last_io_failed = true;

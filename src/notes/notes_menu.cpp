@@ -314,7 +314,7 @@ bool SearchNotes(Reader& r) {
   if (matched) {
     MoveTo(r, v);
     SelectArea(r.scr, ScreenArea::kMain);
-    ShowVerse(r, 'E');
+    ShowVerse(r, VerseOut::Screen());
   } else {
     ShowStatusTimed(r.scr, r.Msg("M33"), 2000, true);
   }

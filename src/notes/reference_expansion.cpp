@@ -33,23 +33,6 @@ std::string AskDelimiter(Reader& r, const char* prompt_code, const std::string& 
   return answer.empty() ? default_text : answer;
 }
 
-// The current verse as the file output of the display writes it: its reference, two
-// spaces, its text and a line end.
-bool VerseText(Reader& r, std::string& text) {
-  char* buffer = nullptr;
-  size_t size = 0;
-  FileHandle f(open_memstream(&buffer, &size));
-  if (f == nullptr) return false;
-  std::FILE* const saved = r.scripture().output_file;
-  r.scripture().output_file = f;
-  ShowVerse(r, 'F');
-  r.scripture().output_file = saved;
-  const bool ok = f.reset();  // the buffer holds the text once the stream is closed
-  if (ok) text.assign(buffer, size);
-  std::free(buffer);
-  return ok;
-}
-
 class Expansion {
  public:
   Expansion(Reader& r, std::string open, std::string close)
@@ -76,8 +59,7 @@ class Expansion {
       // The next reference without a book reads on from this one.
       r_.scripture().pos = p.pos;
       ShowCurrentReference(r_.scr, p.text);
-      std::string verse;
-      if (!VerseText(r_, verse) || !out.Write(verse)) return false;
+      if (!out.Write(VerseFileText(r_))) return false;
     }
     return out.Write(line) && out.Write("\r\n");
   }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,14 +41,19 @@ void PrepareWordText(Reader& r);
 // The text of word n, of length `length`, when the word is kept in memory and
 // PrepareWordText has run, taken as the word last given; null for a word that
 // DictionaryWord must read. kWordCopyBytes may be read from it. Inline: the renderer asks
-// for every word of the text.
-inline const char* DictionaryWordText(Dictionary& d, uint32_t n, size_t& length) {
-  if (n < 1 || n > d.word_spans.size()) return nullptr;
-  const uint32_t span = d.word_spans[n - 1];
+// for every word of the text. `spans` is d.word_spans, as a loop that keeps its bounds
+// in registers passes it.
+inline const char* DictionaryWordText(Dictionary& d, std::span<const uint32_t> spans, uint32_t n,
+                                      size_t& length) {
+  if (n < 1 || n > spans.size()) return nullptr;
+  const uint32_t span = spans[n - 1];
   if (span == kWordInFile) return nullptr;
   d.viewed_word = static_cast<uint16_t>(n);
   length = span & ((1u << kSpanLengthBits) - 1);
   return reinterpret_cast<const char*>(d.location_low) + (span >> kSpanLengthBits);
+}
+inline const char* DictionaryWordText(Dictionary& d, uint32_t n, size_t& length) {
+  return DictionaryWordText(d, d.word_spans, n, length);
 }
 
 // Word n as DictionaryWord gives it, without copying one kept in memory. The view lasts

@@ -1,12 +1,13 @@
 // Verse rendering: decodes one verse's codes and lays them out with the spaces and line
 // breaks the coded text leaves out, for the screen, a file, the printer, the search
-// buffer or a line count.
+// text or a line count.
 #include "scripture/display.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -52,8 +53,10 @@ constexpr std::array<CodeKind, 152> kCodeKinds = MakeCodeKinds();
 bool IsMarker(uint8_t x) {
   return x == '#' || x == '*';
 }
-bool Wraps(char mode) {
-  return mode == 'E' || mode == 'I' || mode == 'N';
+using Kind = VerseOut::Kind;
+// The outputs laid out in lines of the text window: the file and the search text are not.
+bool Wraps(Kind kind) {
+  return kind == Kind::kScreen || kind == Kind::kPrinter || kind == Kind::kCount;
 }
 bool AfterWordLike(char cls) {
   // One test of a bit for the three classes '.', 'L' and 'M' (all below 128).
@@ -66,37 +69,35 @@ bool IsOneChar(std::string_view w, uint8_t c) {
   return w.size() == 1 && static_cast<uint8_t>(w[0]) == c;
 }
 
-void AppendToBuffer(Reader& r, std::string_view text) {
-  r.scripture().verse_text_buffer.append(text.data(), text.size());
-}
-
 // One piece of output for the screen, a file or the printer: a space, a character, a
 // line end or a word.
-void Emit(Reader& r, char mode, std::string_view text, bool line_end) {
-  switch (mode) {
-    case 'E':
+void Emit(Reader& r, const VerseOut& out, std::string_view text, bool line_end) {
+  switch (out.kind) {
+    case Kind::kScreen:
       if (line_end)
         r.page().WriteLn();
       else
         r.page().Write(text);
       break;
-    case 'F':
-      if (std::FILE* f = r.scripture().output_file) {
-        if (line_end) text = "\r\n";
-        std::fwrite(text.data(), 1, text.size(), f);
-      }
+    case Kind::kFile:
+      if (line_end) text = "\r\n";
+      if (out.file)
+        std::fwrite(text.data(), 1, text.size(), out.file);
+      else if (out.text)
+        out.text->append(text);
       break;
-    case 'I':
+    case Kind::kPrinter:
       PrintText(r, line_end ? std::string("\r\n") : std::string(text));
       break;
-    default:  // the search text goes through Render<true>; a count writes nothing
+    case Kind::kText:  // the search text goes through Render<true>
+    case Kind::kCount:
       break;
   }
 }
 
-void WriteReference(Reader& r, char mode, const std::string& ref) {
-  switch (mode) {
-    case 'E': {
+void WriteReference(Reader& r, const VerseOut& out, const std::string& ref) {
+  switch (out.kind) {
+    case Kind::kScreen: {
       for (int slot = 1; slot <= 2; ++slot) {
         const int32_t v = r.scripture().pos.v;
         const size_t i = static_cast<size_t>(slot - 1);
@@ -112,22 +113,22 @@ void WriteReference(Reader& r, char mode, const std::string& ref) {
       ShowCurrentReference(r.scr, ref);
       break;
     }
-    case 'F':
-      Emit(r, mode, ref + "  ", false);
+    case Kind::kFile:
+      Emit(r, out, ref + "  ", false);
       break;
-    case 'I':
+    case Kind::kPrinter:
       r.scripture().print_stop_key = 0;
       PrintText(r, ref + "  ");
       break;
-    case 'T':
-      AppendToBuffer(r, ref);
-      AppendToBuffer(r, "  ");
+    case Kind::kText:
+      out.text->append(ref);
+      out.text->append("  ");
       if (r.scripture().pos.c != r.scripture().last_chapter_shown_in_buffer) {
         r.scripture().last_chapter_shown_in_buffer = r.scripture().pos.c;
         ShowCurrentReference(r.scr, ref);
       }
       break;
-    default:
+    case Kind::kCount:
       break;
   }
 }
@@ -151,18 +152,18 @@ const std::string& HeadingReference(Reader& r) {
 template <bool kText>
 struct Render {
   Reader& r;
-  const char mode;
+  const VerseOut& out;
   VerseLayout& lay;  // r.scripture().layout, or for the search text the loop's copy
   const bool show_markers;
   // The search text gathered so far, [begin, out); when the area fills up to limit, it
   // is handed over and gathering starts again, so a verse of any length is kept whole.
   char* const begin;
-  char* out;
+  char* at;
   char* const limit;
 
   void Flush() {
-    r.scripture().verse_text_buffer.append(begin, static_cast<size_t>(out - begin));
-    out = begin;
+    out.text->append(begin, static_cast<size_t>(at - begin));
+    at = begin;
   }
   // Before anything that may leave the verse by an exception, and at its end.
   void Sync() {
@@ -177,32 +178,32 @@ struct Render {
     return ScrambleByte(NextCodeByteFast(r, t, more));
   }
   void Put(char c) {
-    if (out == limit) Flush();
-    *out++ = c;
+    if (at == limit) Flush();
+    *at++ = c;
   }
   void Put(std::string_view text) {
-    if (text.size() > static_cast<size_t>(limit - out)) {
+    if (text.size() > static_cast<size_t>(limit - at)) {
       Flush();
-      if (text.size() > static_cast<size_t>(limit - out)) {
-        r.scripture().verse_text_buffer.append(text.data(), text.size());
+      if (text.size() > static_cast<size_t>(limit - at)) {
+        out.text->append(text.data(), text.size());
         return;
       }
     }
-    std::memcpy(out, text.data(), text.size());
-    out += text.size();
+    std::memcpy(at, text.data(), text.size());
+    at += text.size();
   }
   // A word from the dictionary's word text: a copy of fixed length (the gathering area
   // has room for one past limit), of which the word's length counts.
   void PutWord(const char* text, size_t length) {
-    if (length > static_cast<size_t>(limit - out)) Flush();
-    std::memcpy(out, text, kWordCopyBytes);
-    out += length;
+    if (length > static_cast<size_t>(limit - at)) Flush();
+    std::memcpy(at, text, kWordCopyBytes);
+    at += length;
   }
   void Token(uint8_t x);
 };
 
-// One token whose unmasked first byte is x; kText fixes the mode to "T" so that the
-// search's pass over every verse runs without the other outputs' tests.
+// One token whose unmasked first byte is x; kText fixes the output to the search text so
+// that the search's pass over every verse runs without the other outputs' tests.
 template <bool kText>
 [[gnu::always_inline]] inline void Render<kText>::Token(uint8_t x) {
   int bits = 0;
@@ -237,7 +238,7 @@ template <bool kText>
       Sync();
       lay.word = r.scripture().word_storage = DictionaryWord(r, static_cast<uint16_t>(n));
     }
-    if (!kText && Wraps(mode) &&
+    if (!kText && Wraps(out.kind) &&
         static_cast<int>(lay.word.size()) + lay.column + 5 > r.page().WindowRight() - 1)
       bits = kBitBreak;
     else if (AfterWordLike(lay.prev_class) && !IsOneChar(lay.word, kCloseQuote) &&
@@ -279,7 +280,7 @@ template <bool kText>
 
   // Outputs other than the screen leave out the markers and the word "°", unless the
   // search asks for them.
-  if ((kText || mode != 'E') && !show_markers) {
+  if ((kText || out.kind != Kind::kScreen) && !show_markers) {
     if (IsMarker(x))
       bits &= ~kBitChar;
     else if (IsOneChar(lay.word, kDegree))
@@ -299,13 +300,13 @@ template <bool kText>
         Put(lay.word);
     }
   } else {
-    if (bits & kBitSpace) Emit(r, mode, " ", false);
+    if (bits & kBitSpace) Emit(r, out, " ", false);
     if (bits & kBitChar) {
       const char c = static_cast<char>(x);
-      Emit(r, mode, std::string_view(&c, 1), false);
+      Emit(r, out, std::string_view(&c, 1), false);
     }
-    if (bits & kBitBreak) Emit(r, mode, {}, true);
-    if (bits & kBitWord) Emit(r, mode, lay.word, false);
+    if (bits & kBitBreak) Emit(r, out, {}, true);
+    if (bits & kBitWord) Emit(r, out, lay.word, false);
   }
 
   if (bits & kBitSpace) ++lay.column;
@@ -331,22 +332,22 @@ constexpr size_t kTextAreaBytes = 8192;
 using TextArea = std::array<char, kTextAreaBytes + kWordCopyBytes>;
 
 template <bool kText>
-Render<kText> MakeRender(Reader& r, char mode, VerseLayout& lay, TextArea* area) {
+Render<kText> MakeRender(Reader& r, const VerseOut& out, VerseLayout& lay, TextArea* area) {
   PrepareWordText(r);
   char* begin = area ? area->data() : nullptr;
   char* limit = area ? begin + kTextAreaBytes : nullptr;
-  return Render<kText>{r, mode, lay, r.scripture().show_markers, begin, begin, limit};
+  return Render<kText>{r, out, lay, r.scripture().show_markers, begin, begin, limit};
 }
 
 // Every token of the verse's codes in [start, end), the layout starting afresh.
 template <bool kText>
-void RenderCodes(Reader& r, uint32_t start, uint32_t end, char mode) {
+void RenderCodes(Reader& r, uint32_t start, uint32_t end, const VerseOut& out) {
   VerseLayout copy{};
   VerseLayout& lay = kText ? copy : r.scripture().layout;
   lay = VerseLayout{};
   lay.p = start;
   TextArea area;
-  Render<kText> render = MakeRender<kText>(r, mode, lay, kText ? &area : nullptr);
+  Render<kText> render = MakeRender<kText>(r, out, lay, kText ? &area : nullptr);
   while (lay.p < end && !lay.cut_short) {
     bool more = true;
     const uint8_t x = render.Next(more);
@@ -360,20 +361,22 @@ void RenderCodes(Reader& r, uint32_t start, uint32_t end, char mode) {
 // The search text of the codes [start, end) straight from the coded text held in memory:
 // the same bytes and the same layout as Render<true>, without the read buffer's checks per
 // byte and with the layout in locals. A unit scan renders every verse through this.
-void RenderTextFromImage(Reader& r, uint32_t start, uint32_t end) {
+void RenderTextFromImage(Reader& r, uint32_t start, uint32_t end, std::string& into) {
   ScriptureState& s = r.scripture();
   const uint8_t* const image = s.coded.image.data();
   const uint32_t size = static_cast<uint32_t>(s.coded.image.size());
   Dictionary& d = s.dictionary;
   const bool show_markers = s.show_markers;
   PrepareWordText(r);
+  // Read once: every byte gathered could otherwise alias the spans and force them again.
+  const std::span<const uint32_t> spans = d.word_spans;
 
   TextArea area;
   char* const begin = area.data();
   char* const limit = begin + kTextAreaBytes;
   char* out = begin;
   auto flush = [&] {
-    s.verse_text_buffer.append(begin, static_cast<size_t>(out - begin));
+    into.append(begin, static_cast<size_t>(out - begin));
     out = begin;
   };
 
@@ -423,7 +426,7 @@ void RenderTextFromImage(Reader& r, uint32_t start, uint32_t end) {
         const char* text = nullptr;
         if (n > 0xFFFF) {
           word = "?";
-        } else if (size_t length = 0; (text = DictionaryWordText(d, n, length))) {
+        } else if (size_t length = 0; (text = DictionaryWordText(d, spans, n, length))) {
           word = std::string_view(text, length);
         } else {
           // Read from QUORIN.TMP, which may end the program: what is gathered is handed over.
@@ -453,7 +456,7 @@ void RenderTextFromImage(Reader& r, uint32_t start, uint32_t end) {
               std::memcpy(out, word.data(), word.size());
               out += word.size();
             } else {
-              s.verse_text_buffer.append(word.data(), word.size());
+              into.append(word.data(), word.size());
             }
           }
           column += static_cast<int>(word.size());
@@ -527,18 +530,6 @@ void RenderTextFromImage(Reader& r, uint32_t start, uint32_t end) {
 
 }  // namespace
 
-void RenderToken(Reader& r, uint8_t x, char mode) {
-  if (mode == 'T') {
-    VerseLayout copy = r.scripture().layout;
-    TextArea area;
-    Render<true> render = MakeRender<true>(r, mode, copy, &area);
-    render.Token(x);
-    render.Sync();
-  } else {
-    MakeRender<false>(r, mode, r.scripture().layout, nullptr).Token(x);
-  }
-}
-
 bool ShowSearchedReference(Reader& r) {
   ScriptureState& s = r.scripture();
   if (s.verses.V < 1 || !s.verses.verse_table) return false;
@@ -550,28 +541,34 @@ bool ShowSearchedReference(Reader& r) {
   return true;
 }
 
-int ShowVerse(Reader& r, char mode) {
+int ShowVerse(Reader& r, VerseOut out) {
   ScriptureState& s = r.scripture();
   if (s.verses.V < 1 || !s.verses.verse_table) return 0;
-  if (mode != 'N') WriteReference(r, mode, HeadingReference(r));
+  if (out.kind != Kind::kCount) WriteReference(r, out, HeadingReference(r));
 
   uint32_t start = 0, end = 0;
   VerseCodeRange(r, s.pos.v, start, end, s.pos.c);
   SeekCodedText(r, start);
-  if (mode == 'T' && s.coded.image_loaded && s.coded.file)
-    RenderTextFromImage(r, start, end);
-  else if (mode == 'T')
-    RenderCodes<true>(r, start, end, mode);
+  if (out.kind == Kind::kText && s.coded.image_loaded && s.coded.file)
+    RenderTextFromImage(r, start, end, *out.text);
+  else if (out.kind == Kind::kText)
+    RenderCodes<true>(r, start, end, out);
   else
-    RenderCodes<false>(r, start, end, mode);
+    RenderCodes<false>(r, start, end, out);
   const int lines = s.layout.line_count;
 
-  if (mode == 'E' && s.auto_note_display) {
+  if (out.kind == Kind::kScreen && out.with_note) {
     const uint8_t sel = r.notes().auto_show;
     if ((sel == kNoteMarker1 && s.note_flag[0]) || (sel == kNoteMarker2 && s.note_flag[1]))
       if (r.show_verse_note) r.show_verse_note(r, sel, false);
   }
   return lines;
+}
+
+std::string VerseFileText(Reader& r) {
+  std::string text;
+  ShowVerse(r, VerseOut::File(text));
+  return text;
 }
 
 }  // namespace quorin

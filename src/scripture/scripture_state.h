@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -146,17 +145,14 @@ struct ScriptureState {
   uint8_t last_edit_key = 0;  // the key that ended the reference prompt
 
   int32_t page_top_verse = 1;
-  bool auto_note_display = true;
   bool show_markers = false;
-  std::string verse_text_buffer;  // the search text: every verse rendered into it, whole
-  int last_chapter_shown_in_buffer = 0;
+  int last_chapter_shown_in_buffer = 0;  // by the search text's rendering, on the bottom line
   std::array<bool, 2> note_flag{};
   VerseLayout layout;
   std::string word_storage;  // the layout's word when it came from QUORIN.TMP
 
   uint8_t print_stop_key = 0;
   char printer_kind = 'P';
-  std::FILE* output_file = nullptr;  // mode "F" output, opened and closed by the caller
 };
 
 }  // namespace quorin

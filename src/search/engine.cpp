@@ -162,6 +162,12 @@ class ListLinesHeld {
   bool on_;
 };
 
+// A hit shown on the screen: the verse's note shows by itself only when the unit is the
+// single verse, so that a group of verses is not broken up by notes.
+VerseOut HitOut(const SearchState& s) {
+  return s.unit == 'V' && s.unit_count == 1 ? VerseOut::Screen() : VerseOut::ScreenWithoutNote();
+}
+
 // ---- Unit scan ----
 
 void UnitScan(Reader& r, uint32_t start_offset, int32_t end_verse, uint32_t end_offset) {
@@ -171,9 +177,10 @@ void UnitScan(Reader& r, uint32_t start_offset, int32_t end_verse, uint32_t end_
   const int32_t n = s.unit == 'C' ? 1 : s.unit_count;
   uint32_t unused = 0;
   s.report_pending = false;
+  std::string text;  // the unit's search text
 
   while (pos.v <= end_verse && !s.stop && s.last_key != kEsc) {
-    r.scripture().verse_text_buffer.clear();
+    text.clear();
     // A unit of verses that starts in the text is normalised by the rendering of its
     // first verse, which comes next; a chapter unit needs its chapter first.
     if (s.unit == 'C' || s.unit_count < 1 || pos.v < 1 || pos.v > vd.V || !vd.verse_table)
@@ -191,10 +198,10 @@ void UnitScan(Reader& r, uint32_t start_offset, int32_t end_verse, uint32_t end_
     int32_t rendered = 0;  // the unit's last verse, whose start the progress estimate uses
     while (pos.v < next && pos.v <= vd.V) {
       rendered = pos.v;
-      ShowVerse(r, 'T');
+      ShowVerse(r, VerseOut::Text(text));
       ++pos.v;
     }
-    if (MatchFormula(r, 1)) {
+    if (MatchFormula(r, 1, text)) {
       // Back to the unit: its first verse, or the chapter's last for a chapter unit.
       pos.v = s.unit == 'C' ? next - 1 : unit_first;
       if (pos.v > vd.V) pos.v = vd.V;
@@ -209,7 +216,7 @@ void UnitScan(Reader& r, uint32_t start_offset, int32_t end_verse, uint32_t end_
         SelectArea(r.scr, ScreenArea::kMain);
         r.page().WriteLn();
         for (int32_t k = 0; k < n && pos.v <= vd.V; ++k) {
-          ShowVerse(r, 'E');
+          ShowVerse(r, HitOut(s));
           AdvanceVerse(r);
         }
         s.stop = true;
@@ -435,7 +442,7 @@ class CodeScan {
     PlayFoundTune(r_);
     SelectArea(r_.scr, ScreenArea::kMain);
     r_.page().WriteLn();
-    ShowVerse(r_, 'E');
+    ShowVerse(r_, HitOut(s));
     AdvanceVerse(r_);
     s.stop = true;
     return true;
@@ -452,7 +459,7 @@ class CodeScan {
   bool Evaluate() {
     if (settled_by_match_ && ShowSearchedReference(r_)) {
       SearchState& s = r_.search();
-      r_.scripture().verse_text_buffer.clear();
+      verse_text_.clear();
       if (s.query.counted_term == 1) ++s.occurrence_count;  // once a verse, as a match counts
       return true;
     }
@@ -462,13 +469,13 @@ class CodeScan {
   bool RenderAndEvaluate() {
     SearchState& s = r_.search();
     SearchQuery& q = s.query;
-    r_.scripture().verse_text_buffer.clear();
-    ShowVerse(r_, 'T');
+    verse_text_.clear();
+    ShowVerse(r_, VerseOut::Text(verse_text_));
     // The first term was found through its exact dictionary words: matched as typed.
     s.fold = false;
-    q.term_result[0] = MatchTerm(r_, 1);
+    q.term_result[0] = MatchTerm(r_, 1, verse_text_);
     if (!q.term_result[0]) return false;
-    return MatchFormula(r_, 2);
+    return MatchFormula(r_, 2, verse_text_);
   }
 
   // Another match in the verse tested last: the same text gives the same outcome, so it
@@ -502,6 +509,7 @@ class CodeScan {
   bool tested_hit_ = false;   // occurrences its test counted
   uint32_t tested_occurrences_ = 0;
   const bool settled_by_match_;
+  std::string verse_text_;  // the search text of the verse tested last
 };
 
 void EndSearch(Reader& r) {
@@ -516,10 +524,9 @@ void EndSearch(Reader& r) {
     SelectArea(r.scr, ScreenArea::kMain);
     r.page().WriteLn();
     AdvanceVerse(r);
-    ShowVerse(r, 'E');
+    ShowVerse(r, HitOut(s));
     PlayEndTune(r);
   }
-  r.scripture().auto_note_display = true;
   ShowCurrentReference(r.scr, r.scripture().current_reference);
 }
 
@@ -528,7 +535,6 @@ void EndSearch(Reader& r) {
 void RunSearch(Reader& r, char mode) {
   SearchState& s = r.search();
   Position& pos = r.scripture().pos;
-  r.scripture().auto_note_display = s.unit == 'V' && s.unit_count == 1;
   if (r.list().collect && !r.list().open) ChooseListFile(r);
   if (s.start_reference.empty() || s.end_reference.empty() || s.query.term_count == 0) return;
 

@@ -304,7 +304,7 @@ bool ParseSearchExpression(Reader& r) {
   return ok;
 }
 
-bool MatchTerm(Reader& r, int t) {
+bool MatchTerm(Reader& r, int t, std::string_view text) {
   SearchState& s = r.search();
   const SearchQuery& q = s.query;
   if (t < 1 || t > q.term_count) return false;
@@ -317,7 +317,6 @@ bool MatchTerm(Reader& r, int t) {
     return true;
   }
 
-  std::string_view text = r.scripture().verse_text_buffer;
   if (s.fold) {
     // FoldChar of every byte, looked up: a unit scan folds the whole text once per term.
     static const std::array<uint8_t, 256> kFold = [] {
@@ -345,12 +344,12 @@ bool EvaluateFormula(Reader& r) {
   return EvaluateGroup(q.formula, f, t, result, true);
 }
 
-bool MatchFormula(Reader& r, int first) {
+bool MatchFormula(Reader& r, int first, std::string_view text) {
   SearchState& s = r.search();
   SearchQuery& q = s.query;
-  auto match = [&r, &s, &q](int t) {
+  auto match = [&r, &s, &q, text](int t) {
     s.fold = q.term_fold[static_cast<size_t>(t - 1)];
-    return q.term_result[static_cast<size_t>(t - 1)] = MatchTerm(r, t);
+    return q.term_result[static_cast<size_t>(t - 1)] = MatchTerm(r, t, text);
   };
   // The counted term counts in every unit, whatever the formula makes of it.
   const int counted = q.counted_term;

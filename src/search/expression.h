@@ -5,17 +5,19 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace quorin {
 struct Reader;
 bool ParseSearchExpression(Reader& r);
-bool MatchTerm(Reader& r, int t);
+// Whether term t occurs in the search text (under the fold the state names).
+bool MatchTerm(Reader& r, int t, std::string_view text);
 // The formula over the term results already in the query.
 bool EvaluateFormula(Reader& r);
 // The formula over the search text: the results of the terms before `first` taken from the
 // query, the others matched (each under its own fold) only where they can still decide the
 // formula, and the counted term always, as it counts in every unit tested.
-bool MatchFormula(Reader& r, int first);
+bool MatchFormula(Reader& r, int first, std::string_view text);
 // The masked byte pattern of the term's words in the coded text; empty (after "M63")
 // when a word is not in the dictionary.
 std::string TermPattern(Reader& r, const std::string& term);

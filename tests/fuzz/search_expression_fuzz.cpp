@@ -56,10 +56,10 @@ std::string CheckExpression(const uint8_t* data, size_t size) {
                                        "Au commencement Dieu cr\x82"
                                        "a les cieux",
                                        "ET OU SAUF NI / ( ) [ ] \xf8 *"};
-  r.scripture().verse_text_buffer = kTexts[text_choice % 3];
+  const std::string_view text = kTexts[text_choice % 3];
   r.search().mode = "RCL"[text_choice / 3 % 3];
   for (int t = 1; t <= q.term_count; ++t) {
-    r.search().query.term_result[static_cast<size_t>(t - 1)] = MatchTerm(r, t);
+    r.search().query.term_result[static_cast<size_t>(t - 1)] = MatchTerm(r, t, text);
     if ((results >> (t % 8)) & 1) r.search().query.term_result[static_cast<size_t>(t - 1)] ^= true;
   }
   EvaluateFormula(r);

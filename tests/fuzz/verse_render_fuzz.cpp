@@ -102,24 +102,27 @@ std::string CheckRender(const uint8_t* data, size_t size) {
   bench.verse_words = {0, 0, data[1], data[2], data[3], data[4], data[5], data[6]};
   d.verse_table = bench.verse_words.data();
 
-  r.scripture().output_file = bench.sink;
   r.pf.Page().ClrScr();
   for (int32_t v = 1; v <= d.V; ++v) {
     r.scripture().pos.v = v;
-    r.scripture().verse_text_buffer.clear();
-    const int lines = ShowVerse(r, mode);
+    std::string text;
+    const VerseOut out = mode == 'E'   ? VerseOut::Screen()
+                         : mode == 'F' ? VerseOut::File(bench.sink)
+                         : mode == 'I' ? VerseOut::Printer()
+                         : mode == 'T' ? VerseOut::Text(text)
+                                       : VerseOut::Count();
+    const int lines = ShowVerse(r, out);
     if (lines < 0) return "negative line count";
     uint32_t start = 0, end = 0;
     VerseCodeRange(r, v, start, end);
     // At most a word and its space for each byte of codes, after the reference.
-    if (r.scripture().verse_text_buffer.size() > 22 + (end - start) * (kShownWordLength + 2))
+    if (text.size() > 22 + (end - start) * (kShownWordLength + 2))
       return "text longer than its codes";
     if (mode != 'N' && (r.scripture().pos.v < 1 || r.scripture().pos.v > d.V))
       return "position left the text";
   }
   VerseAtCodeOffset(r, static_cast<uint32_t>(data[3] | data[6] << 8));
   if (r.scripture().pos.v < 1 || r.scripture().pos.v > d.V) return "offset outside the text";
-  r.scripture().output_file = nullptr;
   bench.pf.printed.clear();
   return "";
 }

@@ -336,6 +336,12 @@ TEST(NotesSession, AutoShowShowsANoteByItselfButNotWhilePagingDown) {
   page.Run("NP°<Esc><PgDn>");
   EXPECT_NE(page.Screen().find("GEN  1:  3 °"), std::string::npos) << page.Screen();
   EXPECT_EQ(page.Screen().find("Lumière"), std::string::npos) << page.Screen();
+
+  // A search of verse groups hides the notes of its hits only: one that does not start
+  // (no expression) leaves the reading as it was.
+  NotesSession after_search;
+  after_search.Run("NP°<Esc>RP3<Enter><Esc><F5><Right><Right>");
+  EXPECT_EQ(after_search.WindowRow(6).substr(0, 10), "Lumière :") << after_search.Screen();
 }
 
 TEST(NotesSession, EditWithoutAPersonalNotesFileChoosesOneFirst) {

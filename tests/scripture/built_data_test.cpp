@@ -56,18 +56,10 @@ struct BuiltDataTest : ::testing::Test {
     ASSERT_TRUE(mk::BuildDataSet(verses, opt, dir.path(), &err, &report)) << err;
   }
 
-  // Mode "F" of verse v with the markers shown: the reference, then the text.
+  // Verse v as a file receives it, with the markers shown: the reference, then the text.
   static std::string FileLine(Reader& r, int32_t v) {
     r.scripture().pos.v = v;
-    std::FILE* f = std::tmpfile();
-    r.scripture().output_file = f;
-    ShowVerse(r, 'F');
-    r.scripture().output_file = nullptr;
-    std::string out;
-    std::rewind(f);
-    for (int c; (c = std::fgetc(f)) != EOF;) out.push_back(static_cast<char>(c));
-    std::fclose(f);
-    return out;
+    return VerseFileText(r);
   }
 };
 

@@ -28,9 +28,9 @@ struct CodedTextTest : ::testing::Test {
   }
   std::string Text(int32_t v) {
     r.scripture().pos.v = v;
-    r.scripture().verse_text_buffer.clear();
-    ShowVerse(r, 'T');
-    return r.scripture().verse_text_buffer.substr(12);
+    std::string text;
+    ShowVerse(r, VerseOut::Text(text));
+    return text.substr(12);
   }
 };
 
@@ -64,7 +64,7 @@ TEST_F(CodedTextTest, LineBreakIsNeverAWordAndACodeCutByTheEndOfTheFileShowsNoth
       1, 1, {static_cast<uint8_t>(fx.Word("un") + 151), 255, 0});  // the file ends inside the code
   Load();
   r.scripture().pos.v = 1;
-  EXPECT_EQ(ShowVerse(r, 'N'), 2);
+  EXPECT_EQ(ShowVerse(r, VerseOut::Count()), 2);
   EXPECT_EQ(Text(2), "un");
 }
 

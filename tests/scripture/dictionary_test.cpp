@@ -180,8 +180,9 @@ TEST_F(DictionaryTest, EmptyDictionaryRendersEveryWordAsAQuestionMark) {
   Reader r(pf);
   Load(r);
   EXPECT_EQ(r.scripture().dictionary.word_count, 0);
-  ShowVerse(r, 'T');
-  EXPECT_EQ(r.scripture().verse_text_buffer, "GEN  1:  1  ? ?, ? ");
+  std::string text;
+  ShowVerse(r, VerseOut::Text(text));
+  EXPECT_EQ(text, "GEN  1:  1  ? ?, ? ");
 }
 
 TEST_F(DictionaryTest, MissingDictionaryEndsTheProgramWithItsName) {

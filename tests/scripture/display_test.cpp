@@ -32,32 +32,31 @@ struct DisplayTest : ::testing::Test {
     r.scripture().pos.v = v;
     r.scripture().pos.c = r.scripture().pos.b = 1;
   }
-  // Mode "T" of verse v, as UTF-8, without its reference.
+  // The search text of verse v, as UTF-8, without its reference.
   std::string Text(int32_t v) {
     Go(v);
-    r.scripture().verse_text_buffer.clear();
-    ShowVerse(r, 'T');
-    return Cp437ToUtf8(r.scripture().verse_text_buffer.substr(12));
+    std::string text;
+    ShowVerse(r, VerseOut::Text(text));
+    return Cp437ToUtf8(text.substr(12));
   }
-  // Mode "F" of verse v, as UTF-8, with its reference.
+  // Verse v as a file receives it, as UTF-8, with its reference.
   std::string File(int32_t v, int* lines = nullptr) {
     Go(v);
     std::FILE* f = std::tmpfile();
-    r.scripture().output_file = f;
-    const int n = ShowVerse(r, 'F');
+    const int n = ShowVerse(r, VerseOut::File(f));
     if (lines) *lines = n;
-    r.scripture().output_file = nullptr;
     std::string out;
     std::rewind(f);
     for (int c; (c = std::fgetc(f)) != EOF;) out.push_back(static_cast<char>(c));
     std::fclose(f);
+    EXPECT_EQ(out, VerseFileText(r));  // the stream and the string get the same bytes
     return Cp437ToUtf8(out, false);
   }
-  // Mode "E" of verse v in a cleared verse window.
+  // Verse v on the screen, in a cleared verse window.
   int Screen(int32_t v) {
     Go(v);
     r.page().ClrScr();
-    return ShowVerse(r, 'E');
+    return ShowVerse(r, VerseOut::Screen());
   }
   std::string Row(int window_row) { return test::RowText(r.page(), window_row + 1); }
 };
@@ -128,9 +127,9 @@ TEST_F(DisplayTest, WordThatWouldPassColumn79GoesToTheNextLineOnWrappingOutputsO
   EXPECT_EQ(Row(1), "GEN  1:  2  " + a + " " + b + " ccccc " + std::string(14, 'd'));
 
   Go(1);
-  EXPECT_EQ(ShowVerse(r, 'N'), 2);
+  EXPECT_EQ(ShowVerse(r, VerseOut::Count()), 2);
   Go(2);
-  EXPECT_EQ(ShowVerse(r, 'N'), 1);
+  EXPECT_EQ(ShowVerse(r, VerseOut::Count()), 1);
 
   int lines = 0;
   EXPECT_EQ(File(1, &lines), "GEN  1:  1  " + start + std::string(15, 'd') + "\r\n");
@@ -143,11 +142,11 @@ TEST_F(DisplayTest, PrinterGetsLineBreaksAtTheScreenEdgeAndNoMarkers) {
   fx.AddVerse(1, 1, "Dieu # créa * et °");
   Load();
   Go(1);
-  ShowVerse(r, 'I');
+  ShowVerse(r, VerseOut::Printer());
   EXPECT_EQ(pf.printed, "GEN  1:  1  " + a + " " + b + " ccccc\r\n" + d + "\r\n");
   pf.printed.clear();
   Go(2);
-  ShowVerse(r, 'I');
+  ShowVerse(r, VerseOut::Printer());
   EXPECT_EQ(Cp437ToUtf8(pf.printed, false), "GEN  1:  2  Dieu créa et\r\n");
 }
 
@@ -174,7 +173,7 @@ TEST_F(DisplayTest, CountingModeGivesTheRowsTheScreenTakesWithoutMovingThePositi
     r.scripture().pos.v = v;
     r.scripture().pos.c = r.scripture().pos.b = 1;  // not normalised: counting must not need it
     const std::string ref = r.scripture().current_reference;
-    EXPECT_EQ(ShowVerse(r, 'N'), shown);
+    EXPECT_EQ(ShowVerse(r, VerseOut::Count()), shown);
     EXPECT_EQ(r.scripture().pos.c, 1);
     EXPECT_EQ(r.scripture().current_reference, ref);
   }
@@ -205,14 +204,14 @@ TEST_F(DisplayTest, TextBufferKeepsAppendingAndHoldsAVerseLongerThan8192Characte
   fx.AddVerse(1, 1, "court");
   Load();
   Go(2);
-  r.scripture().verse_text_buffer = "avant ";
-  ShowVerse(r, 'T');
-  EXPECT_EQ(r.scripture().verse_text_buffer, "avant GEN  1:  2  court ");
+  std::string rendered = "avant ";
+  ShowVerse(r, VerseOut::Text(rendered));
+  EXPECT_EQ(rendered, "avant GEN  1:  2  court ");
   Go(1);
-  ShowVerse(r, 'T');
+  ShowVerse(r, VerseOut::Text(rendered));
   const std::string expected = "avant GEN  1:  2  court GEN  1:  1  " + text;
   EXPECT_GT(expected.size(), 9000u);
-  EXPECT_EQ(r.scripture().verse_text_buffer, expected);
+  EXPECT_EQ(rendered, expected);
 }
 
 TEST_F(DisplayTest, TextModeShowsTheReferenceWhenTheChapterChanges) {

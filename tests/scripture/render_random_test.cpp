@@ -54,20 +54,18 @@ TEST(RenderRandomTest, ArbitraryCodesRenderInEveryModeWithinTheirLimits) {
   for (int32_t v = 1; v <= r.scripture().verses.V; ++v) {
     SCOPED_TRACE(v);
     r.scripture().pos.v = v;
-    const int screen = ShowVerse(r, 'E');
-    EXPECT_EQ(ShowVerse(r, 'N'), screen);
+    const int screen = ShowVerse(r, VerseOut::Screen());
+    EXPECT_EQ(ShowVerse(r, VerseOut::Count()), screen);
 
-    r.scripture().verse_text_buffer.clear();
-    ShowVerse(r, 'T');
+    std::string search_text;
+    ShowVerse(r, VerseOut::Text(search_text));
     // Every word and character of the verse, and the reference before them.
     uint32_t start = 0, end = 0;
     VerseCodeRange(r, v, start, end);
-    EXPECT_LE(r.scripture().verse_text_buffer.size(), 12 + (end - start) * (kShownWordLength + 2));
+    EXPECT_LE(search_text.size(), 12 + (end - start) * (kShownWordLength + 2));
 
     std::rewind(out);
-    r.scripture().output_file = out;
-    const int file_lines = ShowVerse(r, 'F');
-    r.scripture().output_file = nullptr;
+    const int file_lines = ShowVerse(r, VerseOut::File(out));
     const long written = std::ftell(out);
     std::rewind(out);
     std::string text(static_cast<size_t>(written), '\0');
@@ -78,7 +76,7 @@ TEST(RenderRandomTest, ArbitraryCodesRenderInEveryModeWithinTheirLimits) {
     EXPECT_EQ(line_ends, file_lines);
     EXPECT_EQ(text.rfind(r.scripture().current_reference + "  ", 0), 0u);
 
-    ShowVerse(r, 'I');
+    ShowVerse(r, VerseOut::Printer());
   }
   std::fclose(out);
 }
@@ -107,11 +105,11 @@ TEST(RenderRandomTest, TheSearchTextIsTheSameFromMemoryAsFromTheFile) {
       r.scripture().show_markers = markers;
       for (int32_t v = 1; v <= r.scripture().verses.V; ++v) {
         r.scripture().pos.v = v;
-        r.scripture().verse_text_buffer.clear();
-        const int lines = ShowVerse(r, 'T');
+        std::string text;
+        const int lines = ShowVerse(r, VerseOut::Text(text));
         bool more = true;
         const uint8_t next = NextCodeByte(r, more);
-        out.push_back({r.scripture().verse_text_buffer, lines, next, more});
+        out.push_back({text, lines, next, more});
       }
     }
     return out;

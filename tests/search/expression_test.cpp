@@ -44,8 +44,7 @@ class ExpressionTest : public ::testing::Test {
   // Tests the formula against the text the way a unit scan does.
   bool Satisfies(const std::string& utf8_text, char mode = 'L') {
     r.search().mode = mode;
-    r.scripture().verse_text_buffer = Utf8ToCp437(utf8_text);
-    return MatchFormula(r, 1);
+    return MatchFormula(r, 1, Utf8ToCp437(utf8_text));
   }
 
   ScriptedPlatform pf;

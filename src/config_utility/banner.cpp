@@ -64,8 +64,8 @@ std::array<std::string, kBannerRows> TitleBanner() {
   rows[8] = rows[9] = rows[10] = empty_frame;
   rows[11] = Rule(kBottomLeft, kBottomRight);
   rows[12] = blank;
-  rows[13] =
-      std::string(20, ' ') + "Programme de configuration Version 2.00" + std::string(20, ' ');
+  rows[13] = std::string(20, ' ') + "Programme de configuration Version " QUORIN_VERSION;
+  rows[13].resize(kBannerWidth, ' ');
   return rows;
 }
 

@@ -12,6 +12,8 @@ namespace quorin::cf {
 namespace {
 
 constexpr size_t kMaxLineLength = 255;
+// The reader keeps this much of a file line's value.
+constexpr size_t kMaxNameLength = 79;
 
 // Byte 130 is é in cp437.
 constexpr std::array<std::string_view, kLineCount> kDefaultLines{
@@ -33,10 +35,6 @@ constexpr std::array<std::string_view, kLastFileLine - kFirstFileLine + 1> kDefa
     "QUORIN.DIC", "QUORIN.VER", "QUORIN.COD", "QUORIN.SCR", "QUORIN.HLP", "QUORIN.MES",
 };
 
-bool IsSeparator(char c) {
-  return c == '\\' || c == '/';
-}
-
 std::string ErrnoText(int error) {
   return std::error_code(error, std::generic_category()).message();
 }
@@ -57,25 +55,6 @@ std::string_view DefaultFileName(int line_number) {
   return kDefaultFileNames.at(static_cast<size_t>(line_number - kFirstFileLine));
 }
 
-std::optional<std::string> DriveText(std::string_view answer) {
-  if (answer.empty()) return std::nullopt;
-  const char drive = answer.front();
-  if (std::string_view("ABCDabcd").find(drive) == std::string_view::npos) return std::nullopt;
-  return std::string{drive} + ":\\";
-}
-
-std::string DirectoryText(std::string_view answer) {
-  std::string_view directory = answer.substr(0, 8);
-  for (size_t i = 0; i < directory.size(); ++i) {
-    if (IsSeparator(directory[i])) {
-      directory = directory.substr(0, i);
-      break;
-    }
-  }
-  if (directory.empty()) return {};
-  return std::string(directory) + '\\';
-}
-
 std::string FileNamePart(std::string_view old_line, int line_number) {
   std::string_view value = old_line.size() > 4 ? old_line.substr(4) : std::string_view{};
   const size_t last = value.find_last_of("\\/:");
@@ -84,14 +63,32 @@ std::string FileNamePart(std::string_view old_line, int line_number) {
   return std::string(value);
 }
 
-std::string NewFileLine(std::string_view old_line, int line_number, std::string_view drive_text,
-                        std::string_view directory_text) {
+std::string NewFileLine(std::string_view old_line, int line_number, std::string_view directory) {
   std::string line(old_line.substr(0, 3));
   line += ' ';
-  line += drive_text;
-  line += directory_text;
+  line += directory;
+  if (line.back() != '/') line += '/';
   line += FileNamePart(old_line, line_number);
   return line;
+}
+
+std::optional<std::string> FileLineProblem(std::string_view line) {
+  if (line.size() > 4 + kMaxNameLength) {
+    return "chemin trop long : le lecteur en garde " + std::to_string(kMaxNameLength) +
+           " caract\x8A"
+           "res";
+  }
+  std::string upper(line);
+  for (char& c : upper)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  const std::string_view own = std::string_view(upper).substr(0, 3);
+  for (std::string_view key : {"REM", "IMP", "DIC", "VER", "COD", "MES", "HLP", "SCR"}) {
+    if (upper.find(key) == std::string::npos) continue;
+    if (key == own) return std::nullopt;
+    return "le chemin contient " + std::string(key) + ", que le lecteur prendrait pour " +
+           (key == "REM" ? std::string("une remarque") : "la ligne " + std::string(key));
+  }
+  return std::nullopt;
 }
 
 ReadResult ReadConfigFile(const std::filesystem::path& file, const FileFaults* faults) {
@@ -159,6 +156,22 @@ std::optional<std::string> WriteConfigFile(const std::filesystem::path& file,
     out.Write("\r\n");
   }
   if (!out.Commit()) return CannotWrite(file, out.error());
+  return std::nullopt;
+}
+
+std::optional<std::string> TryConfigFileWrite(const std::filesystem::path& file,
+                                              const ConfigLines& lines, const FileFaults* faults) {
+  const std::string temporary = file.string() + ".tmp";
+  ::unlink(temporary.c_str());
+  ReplacementFile out;
+  if (!out.Create(file.string(), faults, file.filename().string() + ".tmp"))
+    return CannotWrite(file, out.error());
+  for (const std::string& line : lines) {
+    out.Write(line);
+    out.Write("\r\n");
+  }
+  if (!out.Prepare()) return CannotWrite(file, out.error());
+  out.Abandon();
   return std::nullopt;
 }
 

@@ -24,22 +24,19 @@ ConfigLines DefaultLines();
 // The data file that line 6 to 11 names by default ("QUORIN.DIC" ... "QUORIN.MES").
 std::string_view DefaultFileName(int line_number);
 
-// The drive text of an answer ("c:\" from "cd"), or nullopt when its first character is not
-// one of A to D in either case.
-std::optional<std::string> DriveText(std::string_view answer);
-
-// The directory text of an answer: its first 8 characters, cut before the first separator, and
-// a backslash after it unless it is empty.
-std::string DirectoryText(std::string_view answer);
-
 // The file name that a rewritten file line keeps: the old value (from the fifth character) after
 // its last \, / or :, so that a second run never stacks two paths; the default name when nothing
 // is left.
 std::string FileNamePart(std::string_view old_line, int line_number);
 
-// Line k with its key kept and its value replaced by drive, directory and file name.
-std::string NewFileLine(std::string_view old_line, int line_number, std::string_view drive_text,
-                        std::string_view directory_text);
+// Line k with its key kept and its value replaced by the directory (a host path, cp437) and the
+// file name: "DIC /home/marie/bible/QUORIN.DIC".
+std::string NewFileLine(std::string_view old_line, int line_number, std::string_view directory);
+
+// Why the reader would not read `line` back as written, in French (cp437), or nullopt when it
+// would: a value past 79 characters is cut, and the reader takes a line for a comment when it holds
+// "REM" anywhere, and for the first key it finds in it.
+std::optional<std::string> FileLineProblem(std::string_view line);
 
 enum class ReadStatus { kRead, kMissing, kFailed };
 
@@ -59,5 +56,11 @@ ReadResult ReadConfigFile(const std::filesystem::path& file, const FileFaults* f
 std::optional<std::string> WriteConfigFile(const std::filesystem::path& file,
                                            const ConfigLines& lines,
                                            const FileFaults* faults = nullptr);
+
+// Writes the lines as WriteConfigFile does, to the disk, then removes them without touching
+// `file`: a directory that cannot take the file is known before any question is asked.
+std::optional<std::string> TryConfigFileWrite(const std::filesystem::path& file,
+                                              const ConfigLines& lines,
+                                              const FileFaults* faults = nullptr);
 
 }  // namespace quorin::cf

@@ -1,13 +1,19 @@
 // Console seen by the configuration dialogue: colours, cursor, cp437 text out, lines in.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
 namespace quorin::cf {
 
 enum class Colours { kYellowOnRed, kYellowOnBlack };
+
+// What one question got: a line ended by Enter, Esc (the user leaves), or the end of the input.
+struct Answer {
+  enum class Kind { kLine, kEscape, kEnded };
+  Kind kind = Kind::kEnded;
+  std::string text;  // cp437, without its line end; for kLine only
+};
 
 class Console {
  public:
@@ -22,8 +28,8 @@ class Console {
   virtual void Write(std::string_view cp437) = 0;
   // CR LF: column 1 of the next row.
   virtual void LineEnd() = 0;
-  // One typed line without its line end, as cp437; nullopt once the input has ended.
-  virtual std::optional<std::string> ReadLine() = 0;
+  // One typed line, or Esc typed before its end, or the end of the input.
+  virtual Answer ReadLine() = 0;
 };
 
 }  // namespace quorin::cf

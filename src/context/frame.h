@@ -33,6 +33,6 @@ void PrepareFatalMessage(Reader& r);
 // Ends the program after a fatal error, with the status that tells which (ExitStatus).
 [[noreturn]] void EndProgram(int status = kExitDataFile);
 
-inline constexpr const char* kVersionText = "2.1 ";
+inline constexpr const char* kVersionText = QUORIN_VERSION " ";
 
 }  // namespace quorin

@@ -8,33 +8,6 @@
 namespace quorin::cf::testing {
 namespace {
 
-TEST(DriveText, FirstCharacterMustBeADriveFromAToD) {
-  EXPECT_EQ(DriveText("C"), "C:\\");
-  EXPECT_EQ(DriveText("cd"), "c:\\");
-  EXPECT_EQ(DriveText("b:\\TEXTES"), "b:\\");
-  for (const char* refused : {"", "E", "e", " c", "1", ":"}) {
-    EXPECT_EQ(DriveText(refused), std::nullopt) << '"' << refused << '"';
-  }
-}
-
-TEST(DirectoryText, CutsToEightThenBeforeTheFirstSeparator) {
-  const struct {
-    const char* answer;
-    const char* directory;
-  } cases[] = {
-      {"TEXTES", "TEXTES\\"},
-      {"Documentation", "Document\\"},
-      {"TEXTES\\NT", "TEXTES\\"},
-      {"TEXTES/NT", "TEXTES\\"},
-      {"", ""},
-      {"\\TEXTES", ""},
-      {"ABCDEFGH\\I", "ABCDEFGH\\"},
-      {"ABCDEFGHI\\J", "ABCDEFGH\\"},
-      {"a b", "a b\\"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(DirectoryText(c.answer), c.directory) << c.answer;
-}
-
 TEST(FileNamePart, KeepsOnlyTheNameAfterTheLastSeparator) {
   const struct {
     const char* old_line;
@@ -53,8 +26,35 @@ TEST(FileNamePart, KeepsOnlyTheNameAfterTheLastSeparator) {
   for (const auto& c : cases) {
     EXPECT_EQ(FileNamePart(c.old_line, c.line_number), c.name) << c.old_line;
   }
-  EXPECT_EQ(NewFileLine("dic C:\\X\\Y\\quorin.dic", 6, "d:\\", "Document\\"),
-            "dic d:\\Document\\quorin.dic");
+  EXPECT_EQ(NewFileLine("dic C:\\X\\Y\\quorin.dic", 6, "/srv/bible"), "dic /srv/bible/quorin.dic");
+  EXPECT_EQ(NewFileLine("MES QUORIN.MES", 11, "/"), "MES /QUORIN.MES");
+}
+
+// The reader keeps 79 characters of a value and takes a line for the first key it holds, so a
+// directory may not bring in another key (case does not count) nor run past that length.
+TEST(FileLineProblem, RefusesWhatTheReaderWouldReadOtherwise) {
+  const struct {
+    std::string line;
+    const char* problem;  // nullptr: read back as written
+  } cases[] = {
+      {"DIC /home/marie/bible/QUORIN.DIC", nullptr},
+      {"VER /srv/dic/QUORIN.VER", "contient DIC"},
+      {"DIC /srv/universite/QUORIN.DIC", nullptr},  // DIC comes before VER
+      {"COD /home/univERsite/QUORIN.COD", "contient VER"},
+      {"MES /home/remi/QUORIN.MES", "une remarque"},
+      {"HLP /imprimeur/QUORIN.HLP", "contient IMP"},
+      {"SCR /" + std::string(67, 'x') + "/QUORIN.SCR", nullptr},  // 79 characters kept
+      {"SCR /" + std::string(68, 'x') + "/QUORIN.SCR", "trop long"},
+  };
+  for (const auto& c : cases) {
+    const auto problem = FileLineProblem(c.line);
+    if (c.problem == nullptr) {
+      EXPECT_EQ(problem, std::nullopt) << c.line;
+    } else {
+      ASSERT_TRUE(problem) << c.line;
+      EXPECT_NE(problem->find(c.problem), std::string::npos) << *problem;
+    }
+  }
 }
 
 class ConfigFileTest : public TempDirTest {};

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,11 +24,9 @@ const Events kClosingBeeps = {"beep", "beep", "beep"};
 const std::vector<std::string> kFileNames = {"QUORIN.DIC", "QUORIN.VER", "QUORIN.COD",
                                              "QUORIN.SCR", "QUORIN.HLP", "QUORIN.MES"};
 
-std::string DriveQuestion(const std::string& name) {
-  return "ask: " + name + " est sur quel disque (A/B/C/D)?";
-}
-std::string DirectoryQuestion(const std::string& name) {
-  return "ask: " + name + " est dans quel répertoire (lettres uniquement)?";
+// The row a directory question is answered on: it shows the default directory.
+std::string DirectoryQuestion(const std::filesystem::path& default_directory) {
+  return "ask: (Entrée : " + default_directory.string() + ")?";
 }
 
 Events Concat(std::initializer_list<Events> parts) {
@@ -94,10 +93,11 @@ TEST_F(DialogueTest, ResetWithoutFileWritesTheElevenDefaultLines) {
   EXPECT_FALSE(std::filesystem::exists(ConfigFile().string() + ".tmp"));
 }
 
-TEST_F(DialogueTest, MissingFileGetsTheDefaultsBeforeTheFirstQuestion) {
+TEST_F(DialogueTest, MissingFileIsWrittenAtTheEndOnly) {
   const DialogueResult result = Run({});  // the input ends at once
   EXPECT_FALSE(result.finished);
-  EXPECT_EQ(ReadBytes(ConfigFile()), FileOf(kDefaultLines));
+  EXPECT_FALSE(std::filesystem::exists(ConfigFile()));
+  EXPECT_FALSE(std::filesystem::exists(ConfigFile().string() + ".tmp"));
 }
 
 TEST_F(DialogueTest, ResetReplacesAnExistingFile) {
@@ -125,7 +125,7 @@ TEST_F(DialogueTest, ScreensCarryTheBannerAndCentredTexts) {
     ║                                                                      ║
     ╚══════════════════════════════════════════════════════════════════════╝
 
-                    Programme de configuration Version 2.00
+                    Programme de configuration Version )" QUORIN_VERSION R"(
 
 
 
@@ -200,67 +200,108 @@ TEST_F(DialogueTest, PrinterOnlyChangesLineFiveAndKeepsTheOthersAsRead) {
   EXPECT_EQ(ReadBytes(ConfigFile()), FileOf(expected));
 }
 
-TEST_F(DialogueTest, SameDriveAndDirectoryForEveryFile) {
-  std::vector<std::string> answers = {"M", "i", "o"};
-  Events events = {kResetQuestion, kPrinterQuestion, kPathsQuestion};
-  for (const std::string& name : kFileNames) {
-    answers.insert(answers.end(), {"d", "Documentation"});
-    events.insert(events.end(), {DriveQuestion(name), DirectoryQuestion(name)});
+// Each file's directory: the current one by default, a relative one taken from it, ~ for the
+// home; one that does not exist, or that the reader would read as another line, is asked again
+// with a beep and the reason under the question.
+TEST_F(DialogueTest, DirectoryAnswersBecomeTheFilesPaths) {
+  const std::filesystem::path home = dir_ / "maison";
+  for (const auto& d : {dir_ / "sub", dir_ / "dic", dir_ / "aide", home / "bible"}) {
+    std::filesystem::create_directories(d);
   }
-  ASSERT_TRUE(Run(answers).finished);
-  EXPECT_EQ(console_->events(), Concat({events, kClosingBeeps}));
-  std::vector<std::string> expected = kDefaultLines;
-  expected[5] = "DIC d:\\Document\\QUORIN.DIC";
-  expected[6] = "VER d:\\Document\\QUORIN.VER";
-  expected[7] = "COD d:\\Document\\QUORIN.COD";
-  expected[8] = "SCR d:\\Document\\QUORIN.SCR";
-  expected[9] = "HLP d:\\Document\\QUORIN.HLP";
-  expected[10] = "MES d:\\Document\\QUORIN.MES";
-  EXPECT_EQ(ReadBytes(ConfigFile()), FileOf(expected));
-}
-
-TEST_F(DialogueTest, DriveAndDirectoryAnswersAreCutAndRepeatedWithoutBeep) {
+  const char* old_home = std::getenv("HOME");
+  const std::string saved_home = old_home ? old_home : "";
+  ::setenv("HOME", home.c_str(), 1);
   const DialogueResult result = Run({
-      "M", "i", "o",                //
-      "E", "", "cd", "TEXTES\\NT",  // DIC: two refused drives, then c
-      "a", "",                      // VER: no directory
-      "D", "Documentation",         // COD: eight characters kept
-      "B", "\\ailleurs",            // SCR: nothing before the backslash
-      "C", "r\x82gion",             // HLP: é is one character
-      "d", "ABCDEFGH\\I",           // MES: the cut at 8 comes first
+      "M", "i", "o",         //
+      "",                    // DIC: the default
+      "nulle/part", "sub/",  // VER: refused, then a relative one
+      "dic", "  sub  ",      // COD: DIC in the path is refused; blanks around are dropped
+      "~/bible",             // SCR
+      (dir_ / "sub" / ".." / "aide").string(),  // HLP: absolute, made plain
+      "/",                                      // MES
   });
+  if (old_home)
+    ::setenv("HOME", saved_home.c_str(), 1);
+  else
+    ::unsetenv("HOME");
   ASSERT_TRUE(result.finished) << result.error;
-  const Events& events = console_->events();
-  ASSERT_GE(events.size(), 6u);
-  EXPECT_EQ(Events(events.begin() + 3, events.begin() + 7),
-            (Events{DriveQuestion("QUORIN.DIC"), DriveQuestion("QUORIN.DIC"),
-                    DriveQuestion("QUORIN.DIC"), DirectoryQuestion("QUORIN.DIC")}));
-  EXPECT_EQ(std::count(events.begin(), events.end(), "beep"), 3);
+
   std::vector<std::string> expected = kDefaultLines;
-  expected[5] = "DIC c:\\TEXTES\\QUORIN.DIC";
-  expected[6] = "VER a:\\QUORIN.VER";
-  expected[7] = "COD D:\\Document\\QUORIN.COD";
-  expected[8] = "SCR B:\\QUORIN.SCR";
-  expected[9] = "HLP C:\\r\x82gion\\QUORIN.HLP";
-  expected[10] = "MES d:\\ABCDEFGH\\QUORIN.MES";
+  expected[4] = "IMP IBM";
+  expected[5] = "DIC " + dir_.string() + "/QUORIN.DIC";
+  expected[6] = "VER " + dir_.string() + "/sub/QUORIN.VER";
+  expected[7] = "COD " + dir_.string() + "/sub/QUORIN.COD";
+  expected[8] = "SCR " + home.string() + "/bible/QUORIN.SCR";
+  expected[9] = "HLP " + dir_.string() + "/aide/QUORIN.HLP";
+  expected[10] = "MES /QUORIN.MES";
   EXPECT_EQ(ReadBytes(ConfigFile()), FileOf(expected));
+
+  const Events& events = console_->events();
+  EXPECT_EQ(std::count(events.begin(), events.end(), "beep"), 2 + 3);  // and the closing three
+  EXPECT_EQ(std::count(events.begin(), events.end(), DirectoryQuestion(dir_)), 8);
+  std::vector<std::string> asked;  // row 19, and row 23 when it tells why
+  for (const std::string& screen : console_->shown_screens()) {
+    std::string row23 = Rows(screen, 23, 23);
+    row23.erase(0, row23.find_first_not_of(' '));
+    row23.pop_back();
+    if (Row19(screen).find("répertoire") != std::string::npos) {
+      asked.push_back(Row19(screen) + (row23.empty() ? "" : " | " + row23));
+    }
+  }
+  EXPECT_EQ(asked, (std::vector<std::string>{
+                       "QUORIN.DIC est dans quel répertoire",
+                       "QUORIN.VER est dans quel répertoire",
+                       "QUORIN.VER est dans quel répertoire | Répertoire introuvable : " +
+                           dir_.string() + "/nulle/part",
+                       "QUORIN.COD est dans quel répertoire",
+                       "QUORIN.COD est dans quel répertoire | le chemin contient DIC, que le "
+                       "lecteur prendrait pour la ligne DIC",
+                       "QUORIN.SCR est dans quel répertoire",
+                       "QUORIN.HLP est dans quel répertoire",
+                       "QUORIN.MES est dans quel répertoire",
+                   }));
 }
 
 TEST_F(DialogueTest, SecondRunReplacesThePathInsteadOfAddingOne) {
   WriteBytes(ConfigFile(), FileOf(kCustomLines));
   std::vector<std::string> answers = {"M", "h", "o"};
-  for (size_t i = 0; i < kFileNames.size(); ++i) answers.insert(answers.end(), {"C", "TEXTES"});
+  for (size_t i = 0; i < kFileNames.size(); ++i) answers.push_back("");
   ASSERT_TRUE(Run(answers).finished);
   ASSERT_TRUE(Run(answers).finished);
+  const std::string here = dir_.string() + "/";
   std::vector<std::string> expected = kCustomLines;
   expected[4] = "IMP HPLASERJET";
-  expected[5] = "DIC C:\\TEXTES\\QUORIN.DIC";
-  expected[6] = "VER C:\\TEXTES\\QUORIN.VER";
-  expected[7] = "cod C:\\TEXTES\\quorin.cod";
-  expected[8] = "SCR C:\\TEXTES\\QUORIN.SCR";  // an empty old value takes the default name
-  expected[9] = "HLP C:\\TEXTES\\AUTRE.HLP";
-  expected[10] = "MES C:\\TEXTES\\QUORIN.MES";
+  expected[5] = "DIC " + here + "QUORIN.DIC";
+  expected[6] = "VER " + here + "QUORIN.VER";
+  expected[7] = "cod " + here + "quorin.cod";
+  expected[8] = "SCR " + here + "QUORIN.SCR";  // an empty old value takes the default name
+  expected[9] = "HLP " + here + "AUTRE.HLP";
+  expected[10] = "MES " + here + "QUORIN.MES";
   EXPECT_EQ(ReadBytes(ConfigFile()), FileOf(expected));
+}
+
+// Esc at any question, first time or asked again, leaves the file as it was (or leaves none).
+TEST_F(DialogueTest, EscAtEachQuestionLeavesTheFileAsItWas) {
+  const std::vector<std::string> answers = {"M", "x", "e", "o", "", "nulle", "", "", "", "", ""};
+  for (const bool file_there : {true, false}) {
+    for (size_t asked = 0; asked < answers.size(); ++asked) {
+      std::filesystem::remove(ConfigFile());
+      if (file_there) WriteBytes(ConfigFile(), FileOf(kCustomLines));
+      std::vector<std::string> script(answers.begin(), answers.begin() + asked);
+      script.push_back(kEscKey);
+      const DialogueResult result = Run(script);
+      EXPECT_FALSE(result.finished);
+      EXPECT_TRUE(result.escaped) << asked;
+      EXPECT_NE(result.error.find("QUORIN.CFG n'a pas été modifié"), std::string::npos);
+      EXPECT_EQ(console_->events().back().rfind("ask: ", 0), 0u) << "Esc was not a question's";
+      if (file_there) {
+        EXPECT_EQ(ReadBytes(ConfigFile()), FileOf(kCustomLines)) << asked << " answers";
+      } else {
+        EXPECT_FALSE(std::filesystem::exists(ConfigFile())) << asked << " answers";
+      }
+      EXPECT_FALSE(std::filesystem::exists(ConfigFile().string() + ".tmp"));
+    }
+  }
 }
 
 TEST_F(DialogueTest, ShortFileStopsBeforeAnyQuestionAndStaysAsItWas) {
@@ -275,7 +316,7 @@ TEST_F(DialogueTest, ShortFileStopsBeforeAnyQuestionAndStaysAsItWas) {
 
 TEST_F(DialogueTest, InputEndingMidDialogueLeavesTheFileAsItWas) {
   for (const std::vector<std::string>& answers : std::vector<std::vector<std::string>>{
-           {}, {"M"}, {"M", "e", "o", "c"}, {"M", "e", "o", "c", "TEXTES", "d"}}) {
+           {}, {"M"}, {"M", "e", "o"}, {"M", "e", "o", "", "", ""}}) {
     WriteBytes(ConfigFile(), FileOf(kCustomLines));
     const DialogueResult result = Run(answers);
     EXPECT_FALSE(result.finished);

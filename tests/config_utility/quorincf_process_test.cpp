@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <string>
 
 #include "config_utility/test_files.h"
@@ -91,7 +92,8 @@ TEST_F(QuorincfProcessTest, ResetWritesTheFileAndEndsWithTheClosingScreen) {
   EXPECT_EQ(run.exit_status, 0) << run.errors;
   EXPECT_EQ(run.errors, "");
   EXPECT_EQ(ReadBytes(ConfigFile()), FileOf(kDefaultLines));
-  EXPECT_NE(run.output.find("Programme de configuration Version 2.00"), std::string::npos);
+  EXPECT_NE(run.output.find("Programme de configuration Version " QUORIN_VERSION),
+            std::string::npos);
   EXPECT_NE(run.output.find("(R/M)? x\r\n\a\r\n"), std::string::npos);  // answer shown, one beep
   EXPECT_NE(run.output.find("**** TERMINE ****\r\n\a\r\n\a\r\n\a\r\n"), std::string::npos);
 }
@@ -104,6 +106,32 @@ TEST_F(QuorincfProcessTest, EndOfInputStopsWithAnErrorAndTheOldFile) {
       << run.errors;
   EXPECT_EQ(ReadBytes(ConfigFile()), FileOf(kOldLines));
 }
+
+TEST_F(QuorincfProcessTest, EscLeavesWithoutWritingAndSaysSo) {
+  const ProcessRun run = RunQuorincf("M\nh\n\x1b\n");
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_EQ(run.errors, "quorincf : abandon par Échap ; QUORIN.CFG n'a pas été modifié.\n");
+  EXPECT_FALSE(std::filesystem::exists(ConfigFile()));
+  EXPECT_FALSE(TemporaryLeft());
+}
+
+#ifdef QUORIN_READER_PATH
+// The last word of each program's --version line.
+std::string VersionOf(const char* program) {
+  std::FILE* p = ::popen((std::string("'") + program + "' --version").c_str(), "r");
+  if (p == nullptr) return {};
+  std::string line;
+  for (int c; (c = std::fgetc(p)) != EOF && c != '\n';) line += static_cast<char>(c);
+  ::pclose(p);
+  return line.substr(line.rfind(' ') + 1);
+}
+
+TEST(QuorincfVersion, IsTheReaders) {
+  const std::string reader = VersionOf(QUORIN_READER_PATH);
+  EXPECT_FALSE(reader.empty());
+  EXPECT_EQ(VersionOf(QUORINCF_PATH), reader);
+}
+#endif
 
 TEST_F(QuorincfProcessTest, ShortFileStopsWithAnErrorAndStaysAsItWas) {
   WriteBytes(ConfigFile(), "rem: seul\r\n");

@@ -1,12 +1,16 @@
 // What quorincf writes, read back by the reader's own configuration loader.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "config_utility/dialogue.h"
 #include "config_utility/recording_console.h"
 #include "context/config.h"
+#include "platform/host_files.h"
 #include "platform/scripted_platform.h"
 #include "test_support.h"
 
@@ -34,9 +38,10 @@ std::vector<std::string> Names(const std::string& prefix) {
   return names;
 }
 
-std::vector<std::string> WithPaths(std::string printer, std::string drive, std::string directory) {
+// Modify, the printer, then the same directory for every file.
+std::vector<std::string> WithPaths(std::string printer, std::string directory) {
   std::vector<std::string> answers = {"M", printer, "o"};
-  for (int i = 0; i < 6; ++i) answers.insert(answers.end(), {drive, directory});
+  for (int i = 0; i < 6; ++i) answers.push_back(directory);
   return answers;
 }
 
@@ -63,17 +68,30 @@ TEST(ReaderReadsWhatQuorincfWrites, EachPrinterKind) {
   }
 }
 
-TEST(ReaderReadsWhatQuorincfWrites, PathsInUpperCaseAndOnlyOneOfThem) {
+// The reader takes the names in upper case and matches the directories without regard to case:
+// the files of the directory answered are the ones it opens.
+TEST(ReaderReadsWhatQuorincfWrites, ADirectoryAnswerFindsTheFilesThere) {
   test::TempDir dir;
-  RunQuorincf(WithPaths("e", "d", "Documentation"));
+  std::filesystem::create_directory("Bible");
+  for (const char* ext : {"DIC", "VER", "COD", "SCR", "HLP", "MES"}) {
+    std::ofstream("Bible/QUORIN." + std::string(ext)) << ext;
+  }
+  RunQuorincf(WithPaths("e", "Bible"));
   ReaderView view = ReadBack();
   EXPECT_EQ(view.printer_kind, 'E');
-  EXPECT_EQ(view.names, Names("D:\\DOCUMENT\\"));
+  std::string upper = std::filesystem::current_path().string() + "/BIBLE/";
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  EXPECT_EQ(view.names, Names(upper));
+  ScriptedPlatform pf;
+  std::ifstream in(ResolveDataFile(pf, view.names[1]));
+  std::string text;
+  in >> text;
+  EXPECT_EQ(text, "VER");
 
-  RunQuorincf(WithPaths("h", "c", "textes"));
+  RunQuorincf(WithPaths("h", ""));  // a second run: one path, not two
   view = ReadBack();
   EXPECT_EQ(view.printer_kind, 'H');
-  EXPECT_EQ(view.names, Names("C:\\TEXTES\\"));
+  EXPECT_EQ(view.names[0], upper.substr(0, upper.size() - 6) + "QUORIN.DIC");
 }
 
 }  // namespace

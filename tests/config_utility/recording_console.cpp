@@ -40,16 +40,20 @@ void RecordingConsole::LineEnd() {
   NextRow();
 }
 
-std::optional<std::string> RecordingConsole::ReadLine() {
+Answer RecordingConsole::ReadLine() {
   std::string question = RowText(row_);
   question.erase(0, question.find_first_not_of(' '));
   events_.push_back("ask: " + question);
-  if (answers_.empty()) return std::nullopt;
+  if (answers_.empty()) return {Answer::Kind::kEnded, {}};
   std::string answer = answers_.front();
   answers_.pop_front();
+  if (answer == kEscKey) {
+    LineEnd();
+    return {Answer::Kind::kEscape, {}};
+  }
   Write(answer);
   LineEnd();
-  return answer;
+  return {Answer::Kind::kLine, answer};
 }
 
 std::vector<std::string> RecordingConsole::shown_screens() const {

@@ -10,6 +10,9 @@
 
 namespace quorin::cf::testing {
 
+// The answer that stands for the Esc key.
+inline const std::string kEscKey = "\x1b";
+
 class RecordingConsole : public Console {
  public:
   static constexpr int kRows = 25;
@@ -22,9 +25,9 @@ class RecordingConsole : public Console {
   void MoveTo(int row, int column) override;
   void Write(std::string_view cp437) override;
   void LineEnd() override;
-  // Logs "ask: <the cursor row, trimmed>", then echoes the answer like a terminal does. Past the
-  // last answer the input has ended.
-  std::optional<std::string> ReadLine() override;
+  // Logs "ask: <the cursor row, trimmed>", then echoes the answer like a terminal does. An
+  // answer of kEscKey is Esc; past the last answer the input has ended.
+  Answer ReadLine() override;
 
   // "ask: ..." for each question read and "beep" for each bell, in order (UTF-8).
   const std::vector<std::string>& events() const { return events_; }

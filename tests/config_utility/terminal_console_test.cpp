@@ -60,11 +60,13 @@ class StreamPair {
 TEST(TerminalConsole, ReadsTypedLinesAsCp437UntilTheInputEnds) {
   StreamPair streams("r\xC3\xA9gion\r\nR\n\nlast");
   TerminalConsole console(streams.in(), streams.out(), false);
-  EXPECT_EQ(console.ReadLine(), "r\x82gion");
-  EXPECT_EQ(console.ReadLine(), "R");
-  EXPECT_EQ(console.ReadLine(), "");
-  EXPECT_EQ(console.ReadLine(), "last");
-  EXPECT_EQ(console.ReadLine(), std::nullopt);
+  EXPECT_EQ(console.ReadLine().text, "r\x82gion");
+  EXPECT_EQ(console.ReadLine().text, "R");
+  const Answer empty = console.ReadLine();
+  EXPECT_EQ(empty.kind, Answer::Kind::kLine);
+  EXPECT_EQ(empty.text, "");
+  EXPECT_EQ(console.ReadLine().text, "last");
+  EXPECT_EQ(console.ReadLine().kind, Answer::Kind::kEnded);
   EXPECT_EQ(streams.Output(),
             "\r\n");  // the terminal echoes; only the end of input leaves the line
 }
@@ -73,8 +75,15 @@ TEST(TerminalConsole, EchoesLinesThatNoTerminalShowed) {
   StreamPair streams("\xC3\xA9t\xC3\xA9\n");
   TerminalConsole console(streams.in(), streams.out(), true);
   console.Write("? ");
-  EXPECT_EQ(console.ReadLine(), "\x82t\x82");
+  EXPECT_EQ(console.ReadLine().text, "\x82t\x82");
   EXPECT_EQ(streams.Output(), "? été\r\n");
+}
+
+TEST(TerminalConsole, AnEscInAPipedLineIsEsc) {
+  StreamPair streams("M\n\x1b\nR\n");
+  TerminalConsole console(streams.in(), streams.out(), true);
+  EXPECT_EQ(console.ReadLine().kind, Answer::Kind::kLine);
+  EXPECT_EQ(console.ReadLine().kind, Answer::Kind::kEscape);
 }
 
 TEST(TerminalConsole, DrawsWithEscapesAndGivesTheColoursBack) {

@@ -16,7 +16,7 @@ answer() {
 
 # Starts quorincf in directory $1 on a terminal of $2 columns and $3 rows.
 start() {
-  session="s$2x$3"
+  session="${4:-s}$2x$3"
   mkdir -p "$1"
   tmx new-session -d -s "$session" -x "$2" -y "$3" \
     "cd '$1' && '$quorincf'; echo \"EXIT=\$?\"; exec sleep 600"
@@ -39,7 +39,7 @@ screen=$(tmx capture-pane -p -t "$session")
 grep -qF "    ╔══════════════════════════════════════════════════════════════════════╗" <<<"$screen" \
   || fail "no banner frame"
 grep -qF "▄█▀▀▀█▄  █     █  ▄█▀▀▀█▄  █▀▀▀▀█▄  ▀█▀  █▄    █" <<<"$screen" || fail "no block letters"
-grep -qxF "                    Programme de configuration Version 2.00" <<<"$screen" \
+grep -qxF "                    Programme de configuration Version 2.1" <<<"$screen" \
   || fail "no version line"
 grep -qxF "               Voulez-vous <R>établir aux valeurs par défaut ou" <<<"$screen" \
   || fail "first question not centred on row 19"
@@ -52,21 +52,25 @@ row19=$(sed -n 19p <<<"$colours")
 
 answer "M" "<E>pson, <H>P Laserjet?"
 answer "h" "annexes O/N?"
-answer "o" "QUORIN.DIC est sur quel disque (A/B/C/D)?"
-answer "c" "QUORIN.DIC est dans quel répertoire (lettres uniquement)?"
-answer "répertoires" "QUORIN.VER est sur quel disque"
+mkdir -p "$dir/répertoires"
+answer "o" "QUORIN.DIC est dans quel répertoire"
+wait_for "(Entrée : $dir)?"
+answer "répertoires" "QUORIN.VER est dans quel répertoire"
+# A typing slip rubbed out, and a directory that is not there asked again.
+tmx send-keys -t "$session" -l -- "ailleurs"
+tmx send-keys -t "$session" BSpace BSpace BSpace BSpace BSpace BSpace BSpace BSpace
+answer "nulle-part" "Répertoire introuvable : $dir/nulle-part"
 for name in VER COD SCR HLP MES; do
-  answer "d" "QUORIN.$name est dans quel répertoire"
-  answer ""
+  answer "" 
 done
 wait_for "**** TERMINE ****"
 wait_for "EXIT=0"
 
 {
   default_lines
-  printf '%s\r\n' 'IMP HPLASERJET' "DIC c:\\r$(printf '\202')pertoi\\QUORIN.DIC" \
-    'VER d:\QUORIN.VER' 'COD d:\QUORIN.COD' 'SCR d:\QUORIN.SCR' 'HLP d:\QUORIN.HLP' \
-    'MES d:\QUORIN.MES'
+  printf '%s\r\n' 'IMP HPLASERJET' "DIC $dir/r$(printf '\202')pertoires/QUORIN.DIC" \
+    "VER $dir/QUORIN.VER" "COD $dir/QUORIN.COD" "SCR $dir/QUORIN.SCR" "HLP $dir/QUORIN.HLP" \
+    "MES $dir/QUORIN.MES"
 } >"$work/expected-full"
 cmp "$dir/QUORIN.CFG" "$work/expected-full" || fail "QUORIN.CFG differs from the answers"
 [ ! -e "$dir/QUORIN.CFG.tmp" ] || fail "temporary file left behind"
@@ -84,5 +88,15 @@ wait_for "EXIT=0"
     'HLP QUORIN.HLP' 'MES QUORIN.MES'
 } >"$work/expected-small"
 cmp "$dir/QUORIN.CFG" "$work/expected-small" || fail "QUORIN.CFG is not the default file"
+
+# --- Esc at a question: at once, without Enter; nothing is written ---
+dir="$work/esc"
+start "$dir" 80 25 esc
+wait_for "(R/M)?"
+answer "M" "<E>pson, <H>P Laserjet?"
+tmx send-keys -t "$session" Escape
+wait_for "EXIT=1"
+[ ! -e "$dir/QUORIN.CFG" ] || fail "Esc left a QUORIN.CFG"
+tmx capture-pane -p -t "$session" | grep -qF "abandon par Échap" || fail "Esc not reported"
 
 echo "quorincf e2e: passed"

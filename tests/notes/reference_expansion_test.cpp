@@ -9,12 +9,16 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "core/command_mode.h"
 #include "notes/notes_test_messages.h"
+#include "platform/cp437.h"
 #include "session/session_fixture.h"
 #include "tools/quorinmk/builder.h"
 
@@ -64,7 +68,7 @@ TEST(ReferenceExpansion, ReferencesAreReplacedInOrderAndTheLastOneStaysCurrent) 
   EXPECT_EQ(ReadFile(s.dir / "TEXTE.TXT"), "Voir " + kGen12 + " et " + k1Ro23 + " fin.\r\n" +
                                                "Lire " + kGen13 + " puis la suite\r\n" +
                                                "ab\r\n"
-                                               "sans référence\r\n");
+                                               "sans référence\n");
   EXPECT_EQ(ReadFile(s.dir / "TEXTE.BAK"), before);
   struct stat st;
   ::stat((s.dir / "TEXTE.TXT").c_str(), &st);
@@ -112,13 +116,30 @@ TEST(ReferenceExpansion, TheNotesMenuReachesItThroughDollar) {
   EXPECT_EQ(ReadFile(s.dir / "TEXTE.TXT"), "x " + kGen12 + " y\r\n");
 }
 
-TEST(ReferenceExpansion, ALineOf300CharactersKeepsItsFirst255) {
-  Session s(ExpansionMessages());
-  const std::string before = std::string(300, 'y') + "\r\nfin\r\n";
-  WriteFile(s.dir / "LONG.TXT", before);
-  s.Run(Expand("long.txt"));
-  EXPECT_EQ(ReadFile(s.dir / "LONG.TXT"), std::string(255, 'y') + "\r\nfin\r\n");
-  EXPECT_EQ(ReadFile(s.dir / "LONG.BAK"), before);
+TEST(ReferenceExpansion, LinesAreCopiedWholeWithTheirOwnLineEnds) {
+  struct Case {
+    const char* what;
+    std::string before, after;
+  };
+  const std::string y300(300, 'y');
+  const std::vector<Case> cases = {
+      {"a long line, a reference past its 255th character", y300 + "($Vgen 1 2)\r\nfin\r\n",
+       y300 + kGen12 + "\r\nfin\r\n"},
+      // The verse's own line end follows the line's.
+      {"LF, CR and none", "a($Vgen 1 2)b\nc\rd($Vgen 1 3)",
+       "aGEN  1:  2  Verset deux de GEN.\nb\nc\rdGEN  1:  3  Verset trois de GEN.\n"},
+      {"a text without any line end takes LF", "($Vgen 1 2)", "GEN  1:  2  Verset deux de GEN.\n"},
+      {"cp437 and no line end: CR LF", "\x82($Vgen 1 2)", "\x82" + kGen12},
+      {"what follows an end-of-file mark stays", "a($Vgen 1 2)\x1a($Vgen 1 3)\r\nz\xff\r\n",
+       "a" + kGen12 + "\x1a($Vgen 1 3)\r\nz\xff\r\n"},
+  };
+  for (const Case& c : cases) {
+    Session s(ExpansionMessages());
+    WriteFile(s.dir / "LONG.TXT", c.before);
+    s.Run(Expand("long.txt"));
+    EXPECT_EQ(ReadFile(s.dir / "LONG.TXT"), c.after) << c.what;
+    EXPECT_EQ(ReadFile(s.dir / "LONG.BAK"), c.before) << c.what;
+  }
 }
 
 TEST(ReferenceExpansion, NamesThatAreNoTextFileAreRefused) {
@@ -148,11 +169,76 @@ TEST(ReferenceExpansion, FrenchReferencesInTheFrenchText) {
   mk::BuildOptions options;
   options.books = {"1RO", "JEA"};
   Session s(ExpansionMessages(), verses, options);
+  // Plain ASCII is UTF-8 too: the verses come in UTF-8.
   WriteFile(s.dir / "SERMON.TXT", "Car ($Vjean 3 16) et ($V1 rois 3 4)\r\n");
   s.Run(Expand("sermon.txt"));
   const std::string text = test::ReadFile(s.dir / "SERMON.TXT");
-  EXPECT_EQ(text.rfind("Car JEA  3: 16  Car Dieu a tant aim\x82 le monde", 0), 0u) << text;
-  EXPECT_NE(text.find(" et 1RO  3:  4  Le roi se rendit \x85 Gabaon"), std::string::npos) << text;
+  EXPECT_EQ(text.rfind("Car JEA  3: 16  Car Dieu a tant aimé le monde", 0), 0u) << text;
+  EXPECT_NE(text.find(" et 1RO  3:  4  Le roi se rendit à Gabaon"), std::string::npos) << text;
+}
+
+// What the shell's --show writes for the references, from the data set of the current
+// directory.
+std::string Exported(const std::vector<std::string>& references) {
+  std::vector<std::string> args = {"--show"};
+  args.insert(args.end(), references.begin(), references.end());
+  args.insert(args.end(), {"--data", "."});
+  char* buffer = nullptr;
+  size_t size = 0;
+  std::FILE* out = open_memstream(&buffer, &size);
+  std::FILE* err = std::tmpfile();
+  EXPECT_EQ(RunCommandMode(args, out, err), 0);
+  std::fclose(out);
+  std::fclose(err);
+  std::string text(buffer, size);
+  std::free(buffer);
+  return text;
+}
+
+TEST(ReferenceExpansion, AUtf8SermonGetsItsVersesInUtf8AndACp437OneInCp437) {
+  std::vector<mk::Verse> all, verses;
+  std::string error;
+  if (!mk::ReadTsvFile(test::FrenchCorpusPath(), &all, &error)) GTEST_SKIP() << error;
+  // Ésaïe to chapter 53 and Hébreux to chapter 11, as books 1 and 2.
+  for (const mk::Verse& v : all)
+    if ((v.book == 23 && v.chapter <= 53) || (v.book == 58 && v.chapter <= 11)) {
+      verses.push_back(v);
+      verses.back().book = v.book == 23 ? 1 : 2;
+    }
+  mk::BuildOptions options;
+  options.books = {"ESA", "HEB"};
+  const std::string long_line = "Préambule : " + std::string(288, 'x');
+  const std::string sermon = "Le serviteur ($Vésaïe 53 5), puis ($VHébreux 11 1) : la foi.\n" +
+                             long_line + "\n« Amen » œuvre.\n";
+  const std::string esa = "ESA 53:  5  Mais il était blessé pour nos péchés";
+  const std::string heb = "HEB 11:  1  Or la foi est une ferme assurance";
+  {
+    Session s(ExpansionMessages(), verses, options);
+    WriteFile(s.dir / "SERMON.TXT", sermon);
+    s.Run(Expand("sermon.txt"));
+    const std::string text = ReadFile(s.dir / "SERMON.TXT");
+    const std::string expected = "Le serviteur " + Exported({"ésaïe 53 5"}) + ", puis " +
+                                 Exported({"hébreux 11 1"}) + " : la foi.\n" + long_line +
+                                 "\n« Amen » œuvre.\n";
+    EXPECT_EQ(text, expected);
+    EXPECT_NE(expected.find(esa), std::string::npos) << expected;
+    EXPECT_NE(expected.find(heb), std::string::npos) << expected;
+    EXPECT_EQ(ReadFile(s.dir / "SERMON.BAK"), sermon);
+  }
+  {
+    // The same in cp437: cp437 verses, as the file output of the display gives them, the
+    // line ends still LF.
+    Session s(ExpansionMessages(), verses, options);
+    const std::string cp437 = Utf8ToCp437(
+        "Le serviteur ($Vésaïe 53 5), puis ($VHébreux 11 1) : la foi.\n" + long_line + "\n");
+    WriteFile(s.dir / "SERMON.TXT", cp437);
+    s.Run(Expand("sermon.txt"));
+    const std::string expected =
+        Utf8ToCp437("Le serviteur " + Exported({"ésaïe 53 5"}) + ", puis " +
+                    Exported({"hébreux 11 1"}) + " : la foi.\n" + long_line + "\n");
+    EXPECT_EQ(ReadFile(s.dir / "SERMON.TXT"), expected);
+    EXPECT_NE(expected.find(Utf8ToCp437(esa)), std::string::npos);
+  }
 }
 
 // Failures, each in a child process that may lower its file-size limit or drop root.

@@ -167,6 +167,19 @@ uint32_t DecodeAndMatch(Reader& r, const std::string& a, const std::string& b) {
   return hits;
 }
 
+// Every verse decoded the plain way and kept when it holds one word or the other: the
+// plainest test of every verse for a formula that holds without its first term.
+uint32_t DecodeAndMatchEither(Reader& r, const std::string& a, const std::string& b) {
+  std::vector<char> verse;
+  uint32_t hits = 0;
+  for (int32_t v = 1; v <= r.scripture().verses.V; ++v) {
+    const std::string_view text = bench::PlainVerse(r, v, verse);
+    hits += memmem(text.data(), text.size(), a.data(), a.size()) ||
+            memmem(text.data(), text.size(), b.data(), b.size());
+  }
+  return hits;
+}
+
 // One memchr pass over the whole coded text, for a byte value that occurs least in it
 // (none, mostly): reading every byte once, the floor of any scan of those bytes.
 size_t MemchrPass(const std::vector<uint8_t>& text, uint8_t byte) {
@@ -217,6 +230,32 @@ int Main() {
   bench::Compare(unit, plain, rounds, 1.5);
   std::fprintf(stderr, "  /faith/ ET /works/: %u hits; decode-and-match %u\n", r.search().hit_count,
                decoded);
+
+  // A formula that holds without its first term: every verse is tested.
+  if (!data.Compile("/faith/ OU /hope/")) return 1;
+  uint32_t either = 0;
+  const Task or_f5{"F5 collecting /faith/ OU /hope/", [&] { RunSearch(r, 'R'); },
+                   [&] { data.PrepareSearch(true); }};
+  const Task or_plain{"decode-and-match, either word",
+                      [&] { either = DecodeAndMatchEither(r, "faith", "hope"); }};
+  bench::Compare(or_f5, or_plain, rounds, 1.5);
+  std::fprintf(stderr, "  /faith/ OU /hope/: %u hits; decode-and-match %u\n", r.search().hit_count,
+               either);
+
+  // A folded first term: the verses walked by their codes, against a counting scan for
+  // each spelling that folds to the term.
+  if (!data.Compile("APP /lord/")) return 1;
+  uint32_t spelled = 0;
+  const Task fold_f5{"F5 collecting APP /lord/", [&] { RunSearch(r, 'R'); },
+                     [&] { data.PrepareSearch(true); }};
+  const std::vector<std::string> spellings = {TermPattern(r, "LORD"), TermPattern(r, "Lord"),
+                                              TermPattern(r, "lord")};
+  const Task fold_count{"counting scans LORD, Lord, lord", [&] {
+                          spelled = 0;
+                          for (const std::string& p : spellings) spelled += CountingCodeScan(r, p);
+                        }};
+  bench::Compare(fold_f5, fold_count, rounds, 3.0);
+  std::fprintf(stderr, "  APP /lord/: %u hits; counted %u\n", r.search().hit_count, spelled);
 
   // A rare word, against the same bytes in memory and against grep as a process.
   if (!data.Compile("/Melchizedek/")) return 1;

@@ -252,11 +252,26 @@ class Command {
 
   int Search() {
     SearchState& s = r_.search();
-    s.expression = Utf8ToCp437(o_.expression);
+    char32_t missing = 0;
+    if (!ToTextCp437(o_.expression, s.expression, missing)) {
+      const std::string what = missing == 0xFFFD ? "un octet qui n'est pas de l'UTF-8"
+                                                 : "« " + EncodeUtf8(missing) + " »";
+      throw CommandError{"expression refusée : " + o_.expression + " (" + what +
+                         " : caractère absent du texte)"};
+    }
     pf_.notices.clear();
     if (!ParseSearchExpression(r_) || s.query.term_count == 0) {
       const std::string why = pf_.notices.empty() ? "" : " (" + Utf8(pf_.notices.back()) + ")";
       throw CommandError{"expression refusée : " + o_.expression + why};
+    }
+    // The code scan finds the first term through its dictionary words: one missing is an
+    // error, not a search that found nothing.
+    if (!o_.unit) {
+      const TermCodes term1 = TermCodesOf(r_, s.query.terms[0], s.query.term_fold[0]);
+      if (!term1.missing.empty())
+        throw CommandError{"mot absent du dictionnaire : " + Utf8(term1.missing) +
+                           " (premier terme : l'orthographe exacte du texte, ou --unit 1 "
+                           "pour chercher dans le texte des versets)"};
     }
     for (const auto& [text, bound] :
          {std::pair{o_.from, &s.start_reference}, std::pair{o_.to, &s.end_reference}}) {

@@ -2,6 +2,7 @@
 #include "platform/cp437.h"
 
 #include <array>
+#include <cstdint>
 #include <unordered_map>
 
 namespace quorin {
@@ -62,7 +63,98 @@ void AppendUtf8(std::string& out, char32_t cp) {
   }
 }
 
+struct Mapping {
+  char32_t cp;
+  const char* to;
+};
+
+// The stated transliterations: the typography of French and English texts.
+constexpr Mapping kStated[] = {
+    {0x0153, "oe"}, {0x0152, "OE"}, {0x2019, "'"}, {0x2018, "'"},   {0x201C, "\""},
+    {0x201D, "\""}, {0x2014, "-"},  {0x2013, "-"}, {0x2026, "..."},
+};
+
+// Further replacements: other typography and spaces.
+constexpr Mapping kOther[] = {
+    {0x2000, " "},  {0x2001, " "},  {0x2002, " "}, {0x2003, " "}, {0x2004, " "},  {0x2005, " "},
+    {0x2006, " "},  {0x2007, " "},  {0x2008, " "}, {0x2009, " "}, {0x200A, " "},  {0x202F, " "},
+    {0x205F, " "},  {0x3000, " "},  {0x200B, ""},  {0x200C, ""},  {0x200D, ""},   {0x2060, ""},
+    {0xFEFF, ""},   {0x00AD, ""},   {0x2010, "-"}, {0x2011, "-"}, {0x2012, "-"},  {0x2015, "-"},
+    {0x2212, "-"},  {0x201A, "'"},  {0x201B, "'"}, {0x2032, "'"}, {0x201E, "\""}, {0x201F, "\""},
+    {0x2033, "\""}, {0x2039, "<"},  {0x203A, ">"}, {0x00D7, "x"}, {0x00DE, "TH"}, {0x00FE, "th"},
+    {0x0132, "IJ"}, {0x0133, "ij"}, {0x00B4, "'"}, {0x02BC, "'"}, {0x2022, "*"},
+};
+
+// Base letters of U+00C0..U+00FF; '.' where the character is no letter to fold.
+constexpr std::string_view kLatin1Base =
+    "AAAAAAACEEEEIIII"
+    "DNOOOOO.OUUUUYTs"
+    "aaaaaaaceeeeiiii"
+    "dnooooo.ouuuuyty";
+
+// Base letters of U+0100..U+017F (Latin Extended-A); '.' for the pairs handled elsewhere.
+constexpr std::string_view kLatinExtABase =
+    "AaAaAaCcCcCcCcDdDdEeEeEeEeEeGgGgGgGgHhHhIiIiIiIiIi..JjKkkLlLlLlLlLlNnNnNnnNnOoOoOo..RrRrRrSs"
+    "SsSsSsTtTtTtUuUuUuUuUuUuWwYyYZzZzZzs";
+
+// The base letters' storage: one character each, for the pointer the lookup returns.
+constexpr std::array<char, 2 * 192> BaseLetters(std::string_view a, std::string_view b) {
+  std::array<char, 2 * 192> out{};
+  for (size_t i = 0; i < a.size(); ++i) out[2 * i] = a[i];
+  for (size_t i = 0; i < b.size(); ++i) out[2 * (64 + i)] = b[i];
+  return out;
+}
+constexpr auto kBaseLetters = BaseLetters(kLatin1Base, kLatinExtABase);
+
 }  // namespace
+
+const char* Cp437Transliteration(char32_t cp, bool* stated) {
+  if (stated) *stated = false;
+  for (const Mapping& m : kStated)
+    if (m.cp == cp) {
+      if (stated) *stated = true;
+      return m.to;
+    }
+  for (const Mapping& m : kOther)
+    if (m.cp == cp) return m.to;
+  size_t at = SIZE_MAX;
+  if (cp >= 0xC0 && cp <= 0xFF) at = cp - 0xC0;
+  if (cp >= 0x100 && cp < 0x100 + kLatinExtABase.size()) at = 64 + (cp - 0x100);
+  if (at != SIZE_MAX && kBaseLetters[2 * at] != '.') return &kBaseLetters[2 * at];
+  return nullptr;
+}
+
+bool ToTextCp437(std::string_view utf8, std::string& out, char32_t& missing) {
+  out.clear();
+  size_t pos = 0;
+  while (pos < utf8.size()) {
+    char32_t cp;
+    if (!DecodeUtf8(utf8, pos, cp)) {
+      missing = 0xFFFD;
+      return false;
+    }
+    if (cp == 0xB6) {
+      out.push_back('#');  // the paragraph mark is the text's marker
+      continue;
+    }
+    if (cp < 32 || cp == 0x7F || cp == 0xA0) {
+      out.push_back(' ');  // white space and controls are blanks in the text
+      continue;
+    }
+    const int b = UnicodeToCp437(cp);
+    if (b >= 32) {
+      out.push_back(static_cast<char>(b));
+      continue;
+    }
+    const char* to = Cp437Transliteration(cp);
+    if (!to) {
+      missing = cp;
+      return false;
+    }
+    out += to;
+  }
+  return true;
+}
 
 char32_t Cp437Glyph(uint8_t byte) {
   return byte == 0 ? U' ' : kCp437[byte];

@@ -21,6 +21,19 @@ std::string Cp437ToUtf8(std::string_view bytes, bool controls_as_glyphs = true);
 // UTF-8 text as cp437 bytes; what cp437 lacks, and malformed bytes, become replacement.
 std::string Utf8ToCp437(std::string_view text, char replacement = '?');
 
+// The transliteration of a code point that cp437 lacks, as the data builder puts it in the
+// text: typography (’ → ', œ → oe, — → -, … → ...; stated is set for these, the ones its
+// help lists), other dashes, quotes and spaces, and accented Latin letters to their base
+// letter. Null when there is none.
+const char* Cp437Transliteration(char32_t cp, bool* stated = nullptr);
+
+// Typed UTF-8 (a search term) converted as the data builder converts verse text: cp437's
+// own characters, ¶ as the marker #, blanks and controls as a blank, the rest
+// transliterated. False, with the character in missing (U+FFFD for malformed UTF-8), when a
+// character has no transliteration: the text holds none of it, so a stand-in would answer
+// another question than the one typed.
+bool ToTextCp437(std::string_view utf8, std::string& out, char32_t& missing);
+
 // Decodes one code point at pos and advances; false on malformed input (pos unchanged).
 bool DecodeUtf8(std::string_view text, size_t& pos, char32_t& cp);
 

@@ -238,6 +238,30 @@ void UnitScan(Reader& r, uint32_t start_offset, int32_t end_verse, uint32_t end_
   }
 }
 
+// Reads n bytes of the coded text at offset; a failed positioning or read reopens the file
+// and tries again at the same offset. Fewer bytes than n only at the end of the file.
+size_t ReadCodes(Reader& r, uint32_t offset, uint8_t* out, size_t n) {
+  for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
+    const CodedTextReader& t = r.scripture().coded;
+    std::FILE* f = t.file;
+    if (f && t.image_loaded) {  // the whole file is in memory: a copy, no system call
+      const size_t left = offset < t.image.size() ? t.image.size() - offset : 0;
+      const size_t got = std::min(left, n);
+      if (got > 0) std::memcpy(out, t.image.data() + offset, got);
+      return got;
+    }
+    // Blocks follow one another: the stream usually stands at the offset already, and
+    // positioning it again would cost a system call a block.
+    if (f && (std::ftell(f) == static_cast<long>(offset) ||
+              std::fseek(f, static_cast<long>(offset), SEEK_SET) == 0)) {
+      size_t got = std::fread(out, 1, n, f);
+      if (got == n || !std::ferror(f)) return got;
+    }
+    OpenCodedText(r);
+  }
+  return 0;  // a file that reopens but never reads: treated as its end
+}
+
 // ---- Code scan ----
 
 // Scans the coded text for the pattern's bytes in blocks read after a carry area that holds
@@ -344,29 +368,7 @@ class CodeScan {
     valid_from_ = offset;
   }
 
-  // Reads n bytes at offset; a failed positioning or read reopens the file and tries
-  // again at the same offset. Fewer bytes than n only at the end of the file.
-  size_t ReadAt(uint32_t offset, uint8_t* out, size_t n) {
-    for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
-      const CodedTextReader& t = r_.scripture().coded;
-      std::FILE* f = t.file;
-      if (f && t.image_loaded) {  // the whole file is in memory: a copy, no system call
-        const size_t left = offset < t.image.size() ? t.image.size() - offset : 0;
-        const size_t got = std::min(left, n);
-        if (got > 0) std::memcpy(out, t.image.data() + offset, got);
-        return got;
-      }
-      // Blocks follow one another: the stream usually stands at the offset already, and
-      // positioning it again would cost a system call a block.
-      if (f && (std::ftell(f) == static_cast<long>(offset) ||
-                std::fseek(f, static_cast<long>(offset), SEEK_SET) == 0)) {
-        size_t got = std::fread(out, 1, n, f);
-        if (got == n || !std::ferror(f)) return got;
-      }
-      OpenCodedText(r_);
-    }
-    return 0;  // a file that reopens but never reads: treated as its end
-  }
+  size_t ReadAt(uint32_t offset, uint8_t* out, size_t n) { return ReadCodes(r_, offset, out, n); }
 
   // Moves the end of the block into the carry area and reads the next block after it.
   bool NextBlock() {
@@ -512,6 +514,132 @@ class CodeScan {
   std::string verse_text_;  // the search text of the verse tested last
 };
 
+// ---- Verse walk ----
+
+// The code scan of a formula that can hold without its first term, or of a first term that
+// ignores case and accents: every verse of the range in turn, term 1 found by its codes in
+// the verse (any of the codes that fold to it). A verse without them is rendered and tested
+// only when the formula can hold without term 1. Hits count as the pattern scan counts
+// them: once per place where term 1's codes start, and once for a verse found without them.
+void VerseWalk(Reader& r, const TermCodes& term1, bool needs_term1, uint32_t start_offset,
+               int32_t end_verse, uint32_t end_offset) {
+  SearchState& s = r.search();
+  SearchQuery& q = s.query;
+  Position& pos = r.scripture().pos;
+  const VerseData& vd = r.scripture().verses;
+  const CodedTextReader& coded = r.scripture().coded;
+  std::vector<uint8_t> bytes;
+  std::string text;  // the search text of the verse tested
+  const bool settled =
+      needs_term1 && q.term_count == 1 && q.formula == "/" && TermIsOneWord(q.terms[0]);
+  uint32_t next_poll = start_offset + kPollBytes;
+  uint32_t at = start_offset;  // where the walk stands, for the progress line and the end
+  s.report_pending = false;
+
+  // Where only the verses that hold term 1 count, the places of its first token's codes,
+  // found the fast way over the text in memory, let the walk leap to the next such verse.
+  std::vector<uint32_t> marks;
+  const bool leap = needs_term1 && coded.image_loaded && end_offset <= coded.image.size() &&
+                    start_offset <= end_offset;
+  if (leap) {
+    const uint8_t* text = coded.image.data();
+    for (const std::string& code : term1.tokens[0]) {
+      const auto* p = reinterpret_cast<const uint8_t*>(code.data());
+      for (uint32_t from = start_offset; from < end_offset;) {
+        const uint8_t* m = FindPattern(text + from, end_offset - from, p, code.size());
+        if (!m) break;
+        marks.push_back(static_cast<uint32_t>(m - text));
+        from = marks.back() + 1;
+      }
+    }
+    std::sort(marks.begin(), marks.end());
+  }
+  size_t next_mark = 0;
+
+  while (pos.v <= end_verse && pos.v <= vd.V && !s.stop && s.last_key != kEsc) {
+    while (pos.c < vd.C && pos.v >= vd.First(pos.c + 1)) ++pos.c;  // spares the range its search
+    uint32_t first = 0, end = 0;
+    VerseCodeRange(r, pos.v, first, end, pos.c);
+    if (leap) {
+      while (next_mark < marks.size() && marks[next_mark] < first) ++next_mark;
+      if (next_mark == marks.size()) break;
+      if (marks[next_mark] >= end) {
+        VerseAtCodeOffset(r, marks[next_mark]);
+        if (pos.v > end_verse) break;
+        VerseCodeRange(r, pos.v, first, end, pos.c);
+      }
+    }
+    at = first;
+    if (first >= next_poll) {
+      next_poll = first + kPollBytes;
+      if (PollKeys(r)) {
+        NormalizePosition(r);
+        RefreshReference(r);
+        ShowProgress(r, true, first, start_offset, end_offset);
+        if (s.last_key == kEsc) break;
+      } else {
+        DrawPendingReport(r, false);
+      }
+    }
+    const uint8_t* codes = nullptr;
+    if (coded.image_loaded && end <= coded.image.size()) {
+      codes = coded.image.data() + first;
+    } else {
+      bytes.resize(end - first);
+      bytes.resize(ReadCodes(r, first, bytes.data(), bytes.size()));
+      codes = bytes.data();
+    }
+    const size_t places = CountTermCodes(codes, end - first, term1);
+    if (places == 0 && needs_term1) {
+      ++pos.v;
+      continue;
+    }
+
+    const uint32_t occurrences = s.occurrence_count;
+    bool hit;
+    text.clear();
+    if (settled && ShowSearchedReference(r)) {
+      // One word alone: its codes put its text, folded or not, in the verse's text.
+      q.term_result[0] = hit = true;
+      if (q.counted_term == 1) ++s.occurrence_count;  // once a verse, as a match counts
+    } else {
+      ShowVerse(r, VerseOut::Text(text));
+      // The codes say where the words are; the text says whether they are spaced as typed.
+      s.fold = q.term_fold[0];
+      q.term_result[0] = places > 0 && MatchTerm(r, 1, text);
+      hit = (q.term_result[0] || !needs_term1) && MatchFormula(r, 2, text);
+    }
+    // Each further place of term 1 tests the same text again: it counts what the first did.
+    const size_t times = q.term_result[0] ? places : 1;
+    s.occurrence_count += (s.occurrence_count - occurrences) * static_cast<uint32_t>(times - 1);
+    if (!hit) {
+      ++pos.v;
+      continue;
+    }
+    for (size_t k = 0; k < times; ++k) ReportHit(r, r.list().collect, r.list().collect);
+    if (r.list().collect) AddCurrentReference(r);
+    if (r.list().collect) {
+      if (!s.report_pending) ShowLastHeldLine(r);  // the report was drawn: the line too
+      // A beep, or a line written or asked for, takes a while: the keyboard is asked next.
+      const ReferenceList& list = r.list();
+      if (r.scr.sound_enabled || !list.holding || list.file == nullptr) next_poll = end;
+      ++pos.v;
+      continue;
+    }
+    DrawPendingReport(r, true);  // the list was cancelled: this hit is shown
+    PlayFoundTune(r);
+    SelectArea(r.scr, ScreenArea::kMain);
+    r.page().WriteLn();
+    ShowVerse(r, HitOut(s));
+    AdvanceVerse(r);
+    s.stop = true;
+  }
+  if (!s.stop) {  // the range passed or Esc: the search ends where the walk stands
+    VerseAtCodeOffset(r, s.last_key == kEsc ? at : end_offset);
+    RefreshReference(r);
+  }
+}
+
 void EndSearch(Reader& r) {
   SearchState& s = r.search();
   Position& pos = r.scripture().pos;
@@ -569,6 +697,14 @@ void RunSearch(Reader& r, char mode) {
   if (pos.v <= r.scripture().verses.V) VerseCodeRange(r, pos.v, start_offset, unused);
   s.stop = false;
   s.last_key = 0;
+  // The pattern scan looks only where term 1's codes are; any other code scan walks the
+  // verses of the range.
+  const bool code_scan = mode == 'R' || mode == 'A';
+  const bool needs_term1 = FormulaNeedsTerm(s.query, 1);
+  const bool walk = code_scan && (!needs_term1 || s.query.term_fold[0]);
+  // A walk that renders verse after verse reads each through the image, even in a process
+  // that would otherwise read the text once.
+  if (walk && !needs_term1) r.scripture().coded.read_once = false;
   LoadCodedTextImage(r);  // a scan reads the text through
 
   {
@@ -578,11 +714,20 @@ void RunSearch(Reader& r, char mode) {
     if (mode == 'L' || mode == 'C') {
       UnitScan(r, start_offset, end_verse, end_offset);
     } else {
-      const std::string pattern = TermPattern(r, s.query.terms[0]);
       s.last_listed_reference.clear();
-      if (!pattern.empty()) {
-        s.start_ticks = r.pf.Ticks();
-        CodeScan(r, pattern, start_offset, end_offset).Run();
+      if (walk) {
+        const TermCodes term1 = TermCodesOf(r, s.query.terms[0], s.query.term_fold[0]);
+        if (!term1.missing.empty()) ShowStatusTimed(r.scr, r.Msg("M63"), 2000, true);
+        if (!term1.tokens.empty()) {
+          s.start_ticks = r.pf.Ticks();
+          VerseWalk(r, term1, needs_term1, start_offset, end_verse, end_offset);
+        }
+      } else {
+        const std::string pattern = TermPattern(r, s.query.terms[0]);
+        if (!pattern.empty()) {
+          s.start_ticks = r.pf.Ticks();
+          CodeScan(r, pattern, start_offset, end_offset).Run();
+        }
       }
     }
     held.End();

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -373,8 +374,12 @@ bool TermIsOneWord(const std::string& term) {
   return term.size() > 1 || static_cast<uint8_t>(term[0]) < kFirstWordByte;
 }
 
-std::string TermPattern(Reader& r, const std::string& term) {
-  std::string pattern;
+namespace {
+
+// The term's tokens from left to right: runs of letters, cut at 23 characters, and single
+// characters; blanks and controls between them count for nothing.
+std::vector<std::string> Tokens(const std::string& term) {
+  std::vector<std::string> out;
   size_t i = 0;
   while (i < term.size()) {
     while (i < term.size() && static_cast<uint8_t>(term[i]) <= 32) ++i;
@@ -388,18 +393,120 @@ std::string TermPattern(Reader& r, const std::string& term) {
     } else {
       token.push_back(term[i++]);
     }
-
-    if (token.size() == 1 && static_cast<uint8_t>(token[0]) < 168) {
-      pattern.push_back(static_cast<char>(ScrambleByte(static_cast<uint8_t>(token[0]))));
-    } else {
-      const unsigned n = FindWord(r, token);
-      if (n == 0) {
-        ShowStatusTimed(r.scr, r.Msg("M63"), 2000, true);
-        return "";
-      }
-      AppendWordCode(pattern, n);
-    }
+    out.push_back(token);
   }
+  return out;
+}
+
+std::string MaskedByte(uint8_t c) {
+  return std::string(1, static_cast<char>(ScrambleByte(c)));
+}
+
+// Every code that a folded token may have: the characters and the dictionary words that
+// fold to it.
+std::vector<std::string> FoldedCodes(Reader& r, const std::string& token) {
+  std::vector<std::string> codes;
+  if (token.size() == 1)
+    for (unsigned c = 1; c < kFirstWordByte; ++c)
+      if (FoldChar(static_cast<uint8_t>(c)) == static_cast<uint8_t>(token[0]))
+        codes.push_back(MaskedByte(static_cast<uint8_t>(c)));
+  PrepareWordText(r);
+  Dictionary& d = r.scripture().dictionary;
+  const unsigned count = d.word_count;
+  for (unsigned n = 1; n <= count; ++n) {
+    const std::string_view w = DictionaryWordView(r, d, static_cast<uint16_t>(n));
+    if (w.size() != token.size()) continue;
+    size_t i = 0;
+    while (i < w.size() && FoldChar(static_cast<uint8_t>(w[i])) == static_cast<uint8_t>(token[i]))
+      ++i;
+    if (i < w.size()) continue;
+    std::string code;
+    AppendWordCode(code, n);
+    codes.push_back(code);
+  }
+  return codes;
+}
+
+}  // namespace
+
+TermCodes TermCodesOf(Reader& r, const std::string& term, bool fold) {
+  TermCodes out;
+  for (const std::string& token : Tokens(term)) {
+    std::vector<std::string> codes;
+    if (fold) {
+      codes = FoldedCodes(r, token);
+    } else if (token.size() == 1 && static_cast<uint8_t>(token[0]) < 168) {
+      codes.push_back(MaskedByte(static_cast<uint8_t>(token[0])));
+    } else if (const unsigned n = FindWord(r, token)) {
+      codes.emplace_back();
+      AppendWordCode(codes.back(), n);
+    }
+    if (codes.empty()) {
+      out.tokens.clear();
+      out.missing = token;
+      return out;
+    }
+    out.tokens.push_back(std::move(codes));
+  }
+  if (!out.tokens.empty())
+    for (const std::string& code : out.tokens[0])
+      out.first_byte[static_cast<uint8_t>(code[0])] = true;
+  return out;
+}
+
+size_t CountTermCodes(const uint8_t* codes, size_t n, const TermCodes& term) {
+  if (term.tokens.empty()) return 0;
+  size_t count = 0;
+  for (size_t i = 0; i < n; i += static_cast<size_t>(WordCodeLength(ScrambleByte(codes[i])))) {
+    if (!term.first_byte[codes[i]]) continue;
+    size_t at = i;
+    bool matched = true;
+    for (const std::vector<std::string>& alternatives : term.tokens) {
+      matched = false;
+      for (const std::string& code : alternatives)
+        if (code.size() <= n - at && codes[at] == static_cast<uint8_t>(code[0]) &&
+            std::memcmp(codes + at, code.data(), code.size()) == 0) {
+          at += code.size();
+          matched = true;
+          break;
+        }
+      if (!matched) break;
+    }
+    if (matched) ++count;
+  }
+  return count;
+}
+
+bool FormulaNeedsTerm(const SearchQuery& q, int t) {
+  if (t < 1 || t > q.term_count) return false;
+  int terms = 0;
+  for (char c : q.formula) terms += c == '/';
+  if (t > terms) return false;  // a term the formula does not read decides nothing
+  // Every assignment of the formula's other terms, with term t false: the formula holds
+  // 15 terms at most, so 2^14 evaluations at worst, once a search.
+  const int others = terms - 1;
+  for (uint32_t bits = 0; bits < (1u << others); ++bits) {
+    auto result = [&](int k) {
+      if (k == t) return false;
+      if (k < 1 || k > terms) return false;
+      const int bit = k < t ? k - 1 : k - 2;
+      return ((bits >> bit) & 1u) != 0;
+    };
+    size_t f = 0;
+    int next = 1;
+    if (EvaluateGroup(q.formula, f, next, result, true)) return false;
+  }
+  return true;
+}
+
+std::string TermPattern(Reader& r, const std::string& term) {
+  const TermCodes codes = TermCodesOf(r, term, false);
+  if (!codes.missing.empty()) {
+    ShowStatusTimed(r.scr, r.Msg("M63"), 2000, true);
+    return "";
+  }
+  std::string pattern;
+  for (const std::vector<std::string>& alternatives : codes.tokens) pattern += alternatives[0];
   if (pattern.size() > kMaxPatternLength) pattern.resize(kMaxPatternLength);
   return pattern;
 }

@@ -114,7 +114,13 @@ TEST_F(CommandMode, SearchesWithTheReadersExpressionsAndExitStatuses) {
     int status;
     const char* err_starts;
   } cases[] = {
-      {{"--search", "/cent/"}, 1, ""},  // no such word: nothing found
+      {{"--search", "/trente/ ET /cinq/"}, 1, ""},  // ran and found nothing
+      // A first term the code scan cannot find is no search that found nothing.
+      {{"--search", "/cent/"}, 2, "quorin : mot absent du dictionnaire : cent (premier terme"},
+      {{"--search", "/cent/ OU /trente/"}, 2, "quorin : mot absent du dictionnaire : cent"},
+      // A character the text cannot hold is refused, not searched as a stand-in.
+      {{"--search", "/trente €/"}, 2, "quorin : expression refusée : /trente €/ (« € »"},
+      {{"--search", "/trente/ ET /\xff/"}, 2, "quorin : expression refusée"},
       {{"--search", "/trente/ ET /JUD/", "--unit", "C"}, 1, ""},
       {{"--search", "/trente/ )"}, 2, "quorin : expression refusée"},
       {{"--search", "trente"}, 2, "quorin : expression refusée"},
@@ -176,6 +182,18 @@ TEST(ReaderWithoutTerminal, RefusesInFrenchWithStatusFour) {
   }
 }
 
+// The list lines of a list file, CR LF removed.
+std::vector<std::string> Lines(const std::string& text, const char* end) {
+  std::vector<std::string> out;
+  for (size_t from = 0; from < text.size();) {
+    size_t stop = text.find(end, from);
+    if (stop == std::string::npos) stop = text.size();
+    out.push_back(text.substr(from, stop - from));
+    from = stop + std::string(end).size();
+  }
+  return out;
+}
+
 TEST(CommandModeFrench, FrenchNamesOnTheFrenchText) {
   const std::string corpus = FrenchCorpusPath();
   if (!FileExists(corpus)) GTEST_SKIP() << "the French text is not at " << corpus;
@@ -197,18 +215,37 @@ TEST(CommandModeFrench, FrenchNamesOnTheFrenchText) {
   Output found = Command({"--search", "/Moïse/ ET APP /eternel/", "--to", "exode 40 38"});
   EXPECT_EQ(found.status, 0) << found.err;
   EXPECT_EQ(found.out.rfind("EXO  3:", 0), 0u) << found.out;
-}
 
-// The list lines of a list file, CR LF removed.
-std::vector<std::string> Lines(const std::string& text, const char* end) {
-  std::vector<std::string> out;
-  for (size_t from = 0; from < text.size();) {
-    size_t stop = text.find(end, from);
-    if (stop == std::string::npos) stop = text.size();
-    out.push_back(text.substr(from, stop - from));
-    from = stop + std::string(end).size();
+  // Typed as the text was written before its conversion: the typographic apostrophe and the
+  // ligature find what their transliterations find.
+  for (const auto& [typed, converted] :
+       {std::pair{"/l’Éternel/ ET /cœur/", "/l'Éternel/ ET /coeur/"}, std::pair{"/—/", "/-/"}}) {
+    SCOPED_TRACE(typed);
+    const Output a = Command({"--search", typed}), b = Command({"--search", converted});
+    EXPECT_EQ(a.status, 0) << a.err;
+    EXPECT_EQ(a.out, b.out);
   }
-  return out;
+  // Folded, the first term is every word that folds to it; exact, a spelling the text does
+  // not have is said, with the way to search the verses' text instead.
+  const Output folded = Command({"--search", "APP /foi/"});
+  EXPECT_EQ(folded.status, 0) << folded.err;
+  EXPECT_EQ(folded.out, Command({"--search", "/foi/"}).out);  // the text writes it so alone
+  // Both spellings of the lord, and no verse twice.
+  const Output both = Command({"--search", "APP /seigneur/"});
+  const Output capital = Command({"--search", "/Seigneur/"}),
+               lower = Command({"--search", "/seigneur/"});
+  std::set<std::string> lines;
+  for (const Output* o : {&capital, &lower})
+    for (const std::string& l : Lines(o->out, "\n")) lines.insert(l);
+  const std::vector<std::string> printed = Lines(both.out, "\n");
+  EXPECT_EQ(std::set<std::string>(printed.begin(), printed.end()), lines);
+  EXPECT_EQ(printed.size(), lines.size());
+  const Output missing = Command({"--search", "/Eternel/"});
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_EQ(missing.out, "");
+  EXPECT_NE(missing.err.find("mot absent du dictionnaire : Eternel"), std::string::npos)
+      << missing.err;
+  EXPECT_NE(missing.err.find("--unit 1"), std::string::npos) << missing.err;
 }
 
 // Over a whole data set (QUORIN_CROSSCHECK_DATA, the KJV in the test script): the command

@@ -11,6 +11,7 @@
 #include "platform/scramble.h"
 #include "quorinmk/mk_test_util.h"
 #include "tools/quorinmk/builder.h"
+#include "tools/quorinmk/text_convert.h"
 
 namespace quorin::mktest {
 namespace {
@@ -417,6 +418,31 @@ TEST(BuilderText, TransliterationsAreAppliedAndListed) {
       EXPECT_NE(report.replaced[c.listed].first_place.find("GEN 1:1"), std::string::npos);
     }
   }
+}
+
+// What the reader converts a typed search term to is what the builder made of the same
+// character in a verse; where the builder could only put "?", the term is refused.
+TEST(BuilderText, TypedTermsAreConvertedAsTheVersesWere) {
+  int refused = 0;
+  for (char32_t cp = 1; cp < 0x3100; ++cp) {
+    if (cp >= 0xD800 && cp <= 0xDFFF) continue;
+    const std::string utf8 = EncodeUtf8(cp);
+    const std::string verse = mk::ToCp437(utf8, mk::TextUse::kVerse, "", nullptr);
+    std::string typed;
+    char32_t missing = 0;
+    if (ToTextCp437(utf8, typed, missing)) {
+      EXPECT_EQ(typed, verse) << mk::DescribeCodePoint(cp);
+    } else {
+      ++refused;
+      EXPECT_EQ(missing, cp);
+      EXPECT_EQ(verse, "?") << mk::DescribeCodePoint(cp);
+    }
+  }
+  EXPECT_GT(refused, 1000);  // the euro sign, the snowman, ... among them
+  std::string out;
+  char32_t missing = 0;
+  EXPECT_FALSE(ToTextCp437("ab\xff", out, missing));  // malformed UTF-8
+  EXPECT_EQ(missing, 0xFFFDu);
 }
 
 // Reads the supplied notes back as the reader does: the index points after the header;

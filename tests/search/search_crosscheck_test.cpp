@@ -84,9 +84,18 @@ bool Contains(const std::string& haystack, const Term& t) {
   return folded.find(t.text) != std::string::npos;
 }
 
-// How often the words and characters of term occur one after the other in text.
-size_t WholeWords(const std::string& text, const std::string& term) {
-  const auto tokens = mk::StoredTokens(text), wanted = mk::StoredTokens(term);
+std::string Folded(std::string text) {
+  for (char& c : text) c = static_cast<char>(FoldChar(static_cast<uint8_t>(c)));
+  return text;
+}
+
+// How often the words and characters of the term occur one after the other in text; a
+// folded term against the text's words folded.
+size_t WholeWords(const std::string& text, const Term& term) {
+  auto tokens = mk::StoredTokens(text);
+  const auto wanted = mk::StoredTokens(term.text);
+  if (term.fold)
+    for (std::string& t : tokens) t = Folded(t);
   size_t n = 0;
   if (wanted.empty() || wanted.size() > tokens.size()) return 0;
   for (size_t i = 0; i + wanted.size() <= tokens.size(); ++i)
@@ -100,21 +109,22 @@ struct Check {
   std::function<bool(const std::vector<bool>&)> formula;
 };
 
-// The references of the verses that satisfy the check; with code_scan, only those where the
-// first term's words occur as whole words. hits counts those occurrences (code scan) or
-// the verses (unit scan).
+// The references of the verses that satisfy the check. With code_scan the first term holds
+// only where its words occur as whole words (and its text as typed): hits counts those
+// occurrences in a verse found with them, 1 for a verse found without them. The unit scan
+// counts the verses.
 std::vector<std::string> Expected(const std::vector<ExportedVerse>& verses, const Check& c,
                                   bool code_scan, size_t* hits = nullptr) {
   std::vector<std::string> out;
   size_t n = 0;
   for (const ExportedVerse& v : verses) {
-    const size_t words = code_scan ? WholeWords(v.text, c.terms[0].text) : 1;
-    if (words == 0) continue;
     std::vector<bool> results;
     for (const Term& t : c.terms) results.push_back(Contains(v.search_text, t));
+    const size_t words = code_scan ? WholeWords(v.text, c.terms[0]) : 1;
+    if (words == 0) results[0] = false;
     if (!c.formula(results)) continue;
     out.push_back(v.reference);
-    n += words;
+    n += results[0] ? words : 1;
   }
   if (hits) *hits = n;
   return out;
@@ -160,6 +170,12 @@ bool Either(const std::vector<bool>& r) {
 bool FirstNotSecond(const std::vector<bool>& r) {
   return r[0] && !r[1];
 }
+bool OneOfTwo(const std::vector<bool>& r) {
+  return r[0] != r[1];
+}
+bool SecondNotFirst(const std::vector<bool>& r) {
+  return !r[0] && r[1];
+}
 
 class CrossCheck : public ::testing::Test {
  protected:
@@ -188,8 +204,13 @@ TEST_F(CrossCheck, CodeScanFindsTheVersesWithTheFirstTermsWords) {
       {"/la terre/", {T("la terre")}, First},
       {"/fils/ ET PAS /fille/", {T("fils"), T("fille")}, FirstNotSecond},
       {"/Éternel/ ET /Moïse/", {T("Éternel"), T("Moïse")}, Both},
-      {"/Abraham/ OU /Sara/", {T("Abraham"), T("Sara")}, Either},
       {"/Dieu/ ET MAJ /terre/", {T("Dieu"), T("terre", true)}, Both},
+      // Formulas that hold without the first term: every verse of the range is a candidate.
+      {"/Abraham/ OU /Sara/", {T("Abraham"), T("Sara")}, Either},
+      {"/Abram/ XOU /Saraï/", {T("Abram"), T("Saraï")}, OneOfTwo},
+      {"PAS /Dieu/ ET /Moïse/", {T("Dieu"), T("Moïse")}, SecondNotFirst},
+      // A folded first term: every word that folds to it.
+      {"MAJ /eternel/ ET /Moïse/", {T("eternel", true), T("Moïse")}, Both},
   };
   for (const Check& c : checks) Compare(c, true);
 }
@@ -245,6 +266,10 @@ TEST_F(CrossCheck, BothScansAgreeOnASmallTextOfOurOwn) {
       {"/l'eau vive/", {T("l'eau vive")}, First},
       {"/berger/ ET /brebis/", {T("berger"), T("brebis")}, Both},
       {"/vie/ ET PAS /éternelle/", {T("vie"), T("éternelle")}, FirstNotSecond},
+      // "eaux" holds "eau" but is no word "eau": the first term holds as whole words only.
+      {"/eau/ OU /pain/", {T("eau"), T("pain")}, Either},
+      {"PAS /parole/ ET /vie/", {T("parole"), T("vie")}, SecondNotFirst},
+      {"MAJ /elie/ OU /pain/", {T("elie", true), T("pain")}, Either},
   };
   for (const Check& c : code) Compare(c, true);
   const Check unit[] = {
@@ -294,30 +319,21 @@ std::vector<std::string> ListLines(const std::string& list) {
   return lines;
 }
 
-TEST(WholeTextCrossCheck, BothScansAgreeWithTheirReferences) {
-  const char* dir = std::getenv("QUORIN_CROSSCHECK_DATA");
-  if (!dir || !*dir) GTEST_SKIP() << "QUORIN_CROSSCHECK_DATA names no data set";
+struct Whole {
+  Check check;
+  bool code_scan;
+};
+
+// Each check collected into a list over the data set in dir, against the references: the
+// list, and the hits of the end report.
+void CompareWholeText(const std::string& dir, const std::vector<Whole>& checks) {
   const std::vector<ExportedVerse> verses = Exported(dir);
-  struct Whole {
-    Check check;
-    bool code_scan;
-  };
-  const Whole checks[] = {
-      {{"/God/", {T("God")}, First}, true},
-      {{"/Melchizedek/", {T("Melchizedek")}, First}, true},
-      {{"/living water/", {T("living water")}, First}, true},
-      {{"/faith/ ET /works/", {T("faith"), T("works")}, Both}, true},
-      {{"/LORD/ ET PAS /God/", {T("LORD"), T("God")}, FirstNotSecond}, true},
-      {{"/Jesus/ OU /Christ/", {T("Jesus"), T("Christ")}, Either}, true},
-      {{"/faith/ ET /works/", {T("faith"), T("works")}, Both}, false},
-      {{"MAJ /melchisedec/", {T("melchisedec", true)}, First}, false},
-      {{"/the LORD/ ET PAS /God/", {T("the LORD"), T("God")}, FirstNotSecond}, false},
-  };
   for (const Whole& w : checks) {
     const Check& c = w.check;
     SCOPED_TRACE(std::string(c.expression) + (w.code_scan ? " by code scan" : " by unit scan"));
     size_t hits = 0;
     const std::vector<std::string> expected = Expected(verses, c, w.code_scan, &hits);
+    EXPECT_GT(expected.size(), 0u);
     SearchRun s({});
     s.UseDataSet(dir);
     s.Run("RE" + std::string(c.expression) + "<Enter>F" + (w.code_scan ? "R" : "L") +
@@ -331,6 +347,50 @@ TEST(WholeTextCrossCheck, BothScansAgreeWithTheirReferences) {
                 c.expression, w.code_scan ? "code scan" : "unit scan", expected.size(), hits,
                 listed.size(), s.Row(24).c_str());
   }
+}
+
+TEST(WholeTextCrossCheck, BothScansAgreeWithTheirReferences) {
+  const char* dir = std::getenv("QUORIN_CROSSCHECK_DATA");
+  if (!dir || !*dir) GTEST_SKIP() << "QUORIN_CROSSCHECK_DATA names no data set";
+  CompareWholeText(
+      dir, {
+               {{"/God/", {T("God")}, First}, true},
+               {{"/Melchizedek/", {T("Melchizedek")}, First}, true},
+               {{"/living water/", {T("living water")}, First}, true},
+               {{"/faith/ ET /works/", {T("faith"), T("works")}, Both}, true},
+               {{"/LORD/ ET PAS /God/", {T("LORD"), T("God")}, FirstNotSecond}, true},
+               {{"/Jesus/ OU /Christ/", {T("Jesus"), T("Christ")}, Either}, true},
+               {{"/faith/ OU /hope/", {T("faith"), T("hope")}, Either}, true},
+               {{"/light/ XOU /darkness/", {T("light"), T("darkness")}, OneOfTwo}, true},
+               {{"PAS /God/ ET /LORD/", {T("God"), T("LORD")}, SecondNotFirst}, true},
+               {{"MAJ /lord/", {T("lord", true)}, First}, true},
+               {{"/faith/ ET /works/", {T("faith"), T("works")}, Both}, false},
+               {{"MAJ /melchisedec/", {T("melchisedec", true)}, First}, false},
+               {{"/the LORD/ ET PAS /God/", {T("the LORD"), T("God")}, FirstNotSecond}, false},
+           });
+}
+
+// The same over the whole French text, built here: formulas that hold without their first
+// term, and a folded first term, which finds every word that folds to it.
+TEST(WholeTextCrossCheck, CodeScanOverTheFrenchText) {
+  if (!FileExists(kCorpus)) GTEST_SKIP() << "the French text is not at " << kCorpus;
+  std::vector<mk::Verse> verses;
+  std::string error;
+  ASSERT_TRUE(mk::ReadTsvFile(kCorpus, &verses, &error)) << error;
+  mk::BuildOptions options;
+  const std::string source = std::string(QUORIN_SOURCE_DIR) + "/data";
+  ASSERT_TRUE(mk::LoadBookTable("fr", source, &options.books, &error)) << error;
+  TempDir dir;
+  ASSERT_TRUE(mk::BuildDataSet(verses, options, dir.path(), &error)) << error;
+  CompareWholeText(
+      dir.path(),
+      {
+          {{"/foi/ OU /espérance/", {T("foi"), T("espérance")}, Either}, true},
+          {{"/lumière/ XOU /ténèbres/", {T("lumière"), T("ténèbres")}, OneOfTwo}, true},
+          {{"PAS /Dieu/ ET /Éternel/", {T("Dieu"), T("Éternel")}, SecondNotFirst}, true},
+          {{"MAJ /eternel/", {T("eternel", true)}, First}, true},
+          {{"MAJ /coeur/ ET /paix/", {T("coeur", true), T("paix")}, Both}, true},
+      });
 }
 
 // Chapter units over the whole text, with the long chapters (PSA 119 renders to more than

@@ -132,7 +132,9 @@ TEST(SearchSession, CodeScanChecksTheFirstTermWithItsTypedSpacing) {
 }
 
 TEST(SearchSession, AFirstWordMissingFromTheDictionaryEndsTheSearch) {
-  for (const char* e : {"/licorne/", "MAJ /dieu/"}) {
+  // Folded, the first term is still looked for among the words; a formula that could hold
+  // without it ends all the same, since what was typed cannot be found.
+  for (const char* e : {"/licorne/", "MAJ /licorne/", "/licorne/ OU /Dieu/"}) {
     SCOPED_TRACE(e);
     SearchRun s(Genesis());
     std::vector<std::string> notices;

@@ -8,53 +8,10 @@
 namespace quorin::mk {
 namespace {
 
-struct Mapping {
-  char32_t cp;
-  const char* to;
-};
-
-// The transliterations --help states: the typography of French and English texts.
-constexpr Mapping kStated[] = {
-    {0x0153, "oe"}, {0x0152, "OE"}, {0x2019, "'"}, {0x2018, "'"},   {0x201C, "\""},
-    {0x201D, "\""}, {0x2014, "-"},  {0x2013, "-"}, {0x2026, "..."},
-};
-
-// Further replacements, always listed in the report: other typography and spaces.
-constexpr Mapping kOther[] = {
-    {0x2000, " "},  {0x2001, " "},  {0x2002, " "}, {0x2003, " "}, {0x2004, " "},  {0x2005, " "},
-    {0x2006, " "},  {0x2007, " "},  {0x2008, " "}, {0x2009, " "}, {0x200A, " "},  {0x202F, " "},
-    {0x205F, " "},  {0x3000, " "},  {0x200B, ""},  {0x200C, ""},  {0x200D, ""},   {0x2060, ""},
-    {0xFEFF, ""},   {0x00AD, ""},   {0x2010, "-"}, {0x2011, "-"}, {0x2012, "-"},  {0x2015, "-"},
-    {0x2212, "-"},  {0x201A, "'"},  {0x201B, "'"}, {0x2032, "'"}, {0x201E, "\""}, {0x201F, "\""},
-    {0x2033, "\""}, {0x2039, "<"},  {0x203A, ">"}, {0x00D7, "x"}, {0x00DE, "TH"}, {0x00FE, "th"},
-    {0x0132, "IJ"}, {0x0133, "ij"}, {0x00B4, "'"}, {0x02BC, "'"}, {0x2022, "*"},
-};
-
-// Base letters of U+00C0..U+00FF; '.' where the character is no letter to fold.
-constexpr std::string_view kLatin1Base =
-    "AAAAAAACEEEEIIII"
-    "DNOOOOO.OUUUUYTs"
-    "aaaaaaaceeeeiiii"
-    "dnooooo.ouuuuyty";
-
-// Base letters of U+0100..U+017F (Latin Extended-A); '.' for the pairs handled elsewhere.
-constexpr std::string_view kLatinExtABase =
-    "AaAaAaCcCcCcCcDdDdEeEeEeEeEeGgGgGgGgHhHhIiIiIiIiIi..JjKkkLlLlLlLlLlNnNnNnnNnOoOoOo..RrRrRrSs"
-    "SsSsSsTtTtTtUuUuUuUuUuUuWwYyYZzZzZzs";
-
 std::string Fold(char32_t cp, bool* stated) {
-  for (const Mapping& m : kStated)
-    if (m.cp == cp) {
-      *stated = true;
-      return m.to;
-    }
-  *stated = false;
-  for (const Mapping& m : kOther)
-    if (m.cp == cp) return m.to;
-  char base = '.';
-  if (cp >= 0xC0 && cp <= 0xFF) base = kLatin1Base[cp - 0xC0];
-  if (cp >= 0x100 && cp < 0x100 + kLatinExtABase.size()) base = kLatinExtABase[cp - 0x100];
-  if (base != '.') return std::string(1, base);
+  // What the reader's typed search terms go through too, so that a term meets the text as
+  // it was converted.
+  if (const char* to = Cp437Transliteration(cp, stated)) return to;
   return "?";
 }
 

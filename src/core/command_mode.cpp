@@ -11,6 +11,7 @@
 
 #include "context/frame.h"
 #include "context/reader.h"
+#include "core/command_line.h"
 #include "lists/list_state.h"
 #include "platform/cp437.h"
 #include "platform/file_handle.h"
@@ -166,18 +167,10 @@ class Command {
     r_.page().ClrScr();
     r_.scripture().verses = VerseData{};
     ReserveDictionaryTables(r_);
-    if (o_.data_dir.empty()) {
-      r_.config = ReadConfiguration(pf_);
-    } else {
-      // The named directory's files, whatever the current directory or PATH hold.
-      std::string dir = o_.data_dir;
-      if (dir.back() != '/') dir += "/";
-      r_.config = ReaderConfiguration{};
-      ReaderConfiguration& c = r_.config;
-      for (std::string* name : {&c.dictionary_file, &c.verse_file, &c.coded_text_file,
-                                &c.message_file, &c.help_file, &c.screen_file})
-        *name = dir + *name;
-    }
+    // The named directory's files, whatever the current directory or PATH hold.
+    r_.config = o_.data_dir.empty() ? ReadConfiguration(pf_) : DataDirConfiguration(o_.data_dir);
+    if (std::string missing = MissingDataFile(pf_, r_.config, o_.data_dir); !missing.empty())
+      throw CommandError{missing};
     LoadMessages(r_);
     LoadVerseFile(r_);
     LoadDictionary(r_, /*spill=*/false);

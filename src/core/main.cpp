@@ -2,32 +2,40 @@
 #include <clocale>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <string>
 #include <vector>
 
+#include "context/config.h"
 #include "context/frame.h"
 #include "context/reader.h"
+#include "core/command_line.h"
 #include "core/command_mode.h"
 #include "core/startup.h"
+#include "platform/headless_platform.h"
 #include "platform/host_files.h"
 #include "platform/terminal_platform.h"
 
 namespace {
 
-void PrintUsage() {
+// Where the data files are looked for: the directory --data names, or the search.
+std::string DataPlaces(const std::string& data_dir) {
+  if (!data_dir.empty()) return "dans " + data_dir + " (--data), et là seulement.";
+  return "dans le répertoire courant, puis dans chaque répertoire de PATH,\n"
+         "puis dans le répertoire de données installé :\n  " +
+         quorin::InstalledDataDir();
+}
+
+void PrintUsage(const std::string& data_dir) {
   std::printf(
-      "usage : quorin [--fresh | --help | --version]\n"
+      "usage : quorin [--fresh] | [--data RÉP] (--help | --version)\n"
       "        quorin --show RÉF...\n"
       "        quorin --search EXPR [--from RÉF] [--to RÉF] [--unit N|C] [--text]\n"
       "        quorin --list FICHIER.IND [--text]\n"
       "\n"
       "Lecteur et concordance de la Bible en plein écran (80 colonnes sur 25 lignes au\n"
       "moins). quorin cherche ses fichiers de données (QUORIN.VER, QUORIN.COD, QUORIN.DIC,\n"
-      "QUORIN.MES, ...) dans le répertoire courant, puis dans chaque répertoire de PATH,\n"
-      "puis dans le répertoire de données installé :\n"
-      "  %s\n"
+      "QUORIN.MES, ...) %s\n"
       "Il lit QUORIN.CFG (écrit par quorincf) dans le répertoire courant, et y écrit ses\n"
       "fichiers : listes de références, notes, QUORIN.TMP.\n"
       "\n"
@@ -38,7 +46,8 @@ void PrintUsage() {
       "\n"
       "  --fresh     démarre de zéro, sans ce qui a été gardé (de même QUORIN_FRESH=1)\n"
       "  --help      affiche ce texte\n"
-      "  --version   affiche la version\n"
+      "  --version   affiche la version ; avec --data RÉP, dit aussi si RÉP contient\n"
+      "              un jeu de données\n"
       "\n"
       "Sans terminal, pour le shell (sortie en UTF-8, rien n'est écrit dans le\n"
       "répertoire courant) :\n"
@@ -57,7 +66,7 @@ void PrintUsage() {
       "Code de sortie : 0 après la question Quitter, 1 fichier de données absent ou\n"
       "refusé, 2 argument inconnu, 3 mémoire épuisée, 4 pas de terminal, 5 démarrage\n"
       "arrêté par Échap, 6 seconde erreur d'exécution.\n",
-      quorin::InstalledDataDir().c_str());
+      DataPlaces(data_dir).c_str());
 }
 
 }  // namespace
@@ -67,28 +76,33 @@ int main(int argc, char** argv) {
   // or sorted text through it, and taking every category costs a dozen file opens at start.
   std::setlocale(LC_CTYPE, "");
   const std::vector<std::string> args(argv + 1, argv + argc);
-  if (quorin::IsCommandMode(args)) {
-    std::signal(SIGXFSZ, SIG_IGN);
-    return quorin::RunCommandMode(args, stdout, stderr);
-  }
-  // --fresh alone: a start from nothing, leaving aside what the last run kept.
-  const bool fresh = argc == 2 && std::strcmp(argv[1], "--fresh") == 0;
-  if (argc > 1 && !fresh) {
-    if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
-      PrintUsage();
+  const quorin::CommandLine cl = quorin::ParseCommandLine(args);
+  switch (cl.action) {
+    case quorin::CommandLine::Action::kCommandMode:
+      std::signal(SIGXFSZ, SIG_IGN);
+      return quorin::RunCommandMode(args, stdout, stderr);
+    case quorin::CommandLine::Action::kHelp:
+      PrintUsage(cl.data_dir);
+      return 0;
+    case quorin::CommandLine::Action::kVersion: {
+      std::printf("quorin %s\n", QUORIN_VERSION);
+      std::fflush(stdout);
+      if (cl.data_dir.empty()) return 0;
+      quorin::HeadlessPlatform pf;
+      const std::string missing =
+          quorin::MissingDataFile(pf, quorin::DataDirConfiguration(cl.data_dir), cl.data_dir);
+      if (!missing.empty()) {
+        std::fprintf(stderr, "quorin : %s\n", missing.c_str());
+        return quorin::kExitDataFile;
+      }
+      std::printf("données : %s\n", cl.data_dir.c_str());
       return 0;
     }
-    if (std::strcmp(argv[1], "--version") == 0) {
-      std::string version = quorin::kVersionText;
-      while (!version.empty() && version.back() == ' ') version.pop_back();
-      std::printf("quorin %s\n", version.c_str());
-      return 0;
-    }
-    std::fprintf(stderr,
-                 "quorin : argument inconnu : %s\n"
-                 "quorin ne prend que --fresh ; quorin --help en dit plus.\n",
-                 argv[1]);
-    return quorin::kExitUsage;
+    case quorin::CommandLine::Action::kRefused:
+      std::fprintf(stderr, "quorin : %s\nquorin --help en dit plus.\n", cl.refusal.c_str());
+      return quorin::kExitUsage;
+    case quorin::CommandLine::Action::kRead:
+      break;
   }
   // A write past a file-size limit then fails as a write error that the writer reports,
   // instead of ending the program in the middle of it.
@@ -98,13 +112,19 @@ int main(int argc, char** argv) {
     quorin::TerminalPlatform pf;
     {
       quorin::Reader r(pf);
-      r.core.fresh_start = fresh;
+      r.core.fresh_start = cl.fresh;
       status = quorin::RunQuorin(r);
     }
     pf.Close();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "quorin : %s\n", e.what());
     return quorin::kExitTerminal;
+  }
+  if (status == quorin::kExitDataFile) {
+    // The screen said which file; the shell hears where it was looked for.
+    quorin::HeadlessPlatform pf;
+    const std::string missing = quorin::MissingDataFile(pf, quorin::ReadConfiguration(pf), "");
+    if (!missing.empty()) std::fprintf(stderr, "quorin : %s\n", missing.c_str());
   }
   return status;
 }

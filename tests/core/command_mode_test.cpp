@@ -165,6 +165,59 @@ TEST_F(CommandMode, RunsThroughAPipeWithNoTerminalAndADataDirectory) {
   EXPECT_TRUE(FilesIn(elsewhere.path()).empty());
 }
 
+// The words of the command line, in every order: a refused word is the one named, --data goes
+// with --help and --version, and a missing data set says what was looked for and where.
+TEST_F(CommandMode, CommandLineWordsInEveryOrder) {
+  const std::string quorin = std::string("'") + QUORIN_BINARY_DIR + "/src/core/quorin' ";
+  const std::string data = "'" + s.dir.path() + "'";
+  TempDir empty;
+  const std::string none = "'" + empty.path() + "'";
+  const struct {
+    std::string args;
+    int status;
+    std::vector<std::string> said;  // each somewhere in stdout and stderr
+  } cases[] = {
+      {"--bogus", kExitUsage, {"quorin : option inconnue : --bogus\n", "quorin --help"}},
+      {"--data " + data + " --bogus", kExitUsage, {"option inconnue : --bogus\n"}},
+      {"--bogus --data " + data, kExitUsage, {"option inconnue : --bogus\n"}},
+      {"--fresh --bogus", kExitUsage, {"option inconnue : --bogus\n"}},
+      {"--show gen 1 1 --bogus", 2, {"option inconnue : --bogus\n"}},
+      {"genese", kExitUsage, {"argument inattendu : genese\n"}},
+      {"--data", kExitUsage, {"--data attend une valeur"}},
+      {"--data " + data, kExitUsage, {"--data ne sert qu'avec"}},
+      {"--data " + data + " --help", 0, {"usage : quorin", "dans " + s.dir.path() + " (--data)"}},
+      {"--help --data " + data, 0, {"dans " + s.dir.path() + " (--data)"}},
+      {"--data " + data + " --version", 0, {"quorin " QUORIN_VERSION "\n", "données : "}},
+      {"--version --data " + none,
+       kExitDataFile,
+       {"quorin " QUORIN_VERSION "\n",
+        "quorin : pas de jeu de données : QUORIN.MES (les textes de l'interface) introuvable "
+        "dans " +
+            empty.path() + " (--data)\n"}},
+      {"--data " + none + " --show gen 1 1", 2, {"introuvable dans " + empty.path() + " (--data)"}},
+  };
+  for (const auto& c : cases) {
+    const Output o = Shell(quorin + c.args + " </dev/null 2>&1");
+    EXPECT_EQ(o.status, c.status) << c.args << "\n" << o.out;
+    for (const std::string& text : c.said)
+      EXPECT_NE(o.out.find(text), std::string::npos) << c.args << "\n" << o.out;
+  }
+}
+
+// Started where no data set is, the command says which directories it looked in.
+TEST(CommandModeWithoutData, SaysWhereItLooked) {
+  TempDir here;
+  const Output o = Shell(std::string("cd '") + here.path() + "' && PATH=/nowhere '" +
+                         QUORIN_BINARY_DIR + "/src/core/quorin' --show gen 1 1 2>&1");
+  EXPECT_EQ(o.status, 2);
+  EXPECT_NE(o.out.find("QUORIN.MES (les textes de l'interface) introuvable dans le répertoire "
+                       "courant (" +
+                       std::filesystem::canonical(here.path()).string() +
+                       "), dans les répertoires de PATH et dans /"),
+            std::string::npos)
+      << o.out;
+}
+
 // Without a command, the reader needs a terminal on both sides: it says so in French, ends
 // with 4 and leaves nothing behind.
 TEST(ReaderWithoutTerminal, RefusesInFrenchWithStatusFour) {

@@ -14,6 +14,9 @@ tmx new-session -d -s "$session" -x 80 -y 25 \
 wait_for "EXIT="
 screen | grep -qF "QUORIN.MES ?" || fail "no missing-file line"
 screen | grep -qF "EXIT=1" || fail "exit status of a missing data file"
+# The shell is told what was looked for and where (the line may wrap at 80 columns).
+screen | tr -d '\n' | grep -qF "QUORIN.MES (les textes de l'interface) introuvable dans le répertoire courant" \
+  || fail "no word of where the data set was looked for"
 screen | grep -qE "(^| )echo( |$)" || fail "echo left off"
 screen | grep -qE "(^| )icanon( |$)" || fail "raw mode left on"
 echo "ok"

@@ -17,6 +17,7 @@
 #include "platform/keys.h"
 #include "platform/safe_file.h"
 #include "platform/text_file.h"
+#include "platform/user_text.h"
 #include "screen/areas.h"
 #include "screen/hotkeys.h"
 #include "scripture/display.h"
@@ -207,6 +208,17 @@ bool MayReplace(Reader& r, const std::string& name, const std::string& path) {
   return k != kEsc && TranslateKey(k, yes_no, r.Msg("MNOF")) == 'O';
 }
 
+// A listing written to a file is a text for people and other programs: UTF-8 with LF line
+// ends, not the cp437 and CR LF of the reader's own files.
+std::string ForPeople(const std::string& listing) {
+  std::string lf;
+  lf.reserve(listing.size());
+  for (size_t i = 0; i < listing.size(); ++i)
+    if (!(listing[i] == '\r' && i + 1 < listing.size() && listing[i + 1] == '\n'))
+      lf.push_back(listing[i]);
+  return Cp437ToUserText(lf);
+}
+
 }  // namespace
 
 void ShowList(Reader& r) {
@@ -280,8 +292,8 @@ void ShowList(Reader& r) {
   // A list that could not be read whole gives no listing: the file stays as it was.
   if (destination == 'F' && list_read) {
     ReplacementFile out;
-    output_ok =
-        out.Create(output_path, &r.pf.file_faults) && out.Write(output_text) && out.Commit();
+    output_ok = out.Create(output_path, &r.pf.file_faults) && out.Write(ForPeople(output_text)) &&
+                out.Commit();
   }
   if (!reopened || !list_read) {
     r.list().last_io_failed = true;

@@ -150,7 +150,7 @@ TEST(ListOutput, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo) {
         asked.end())
         << ::testing::PrintToString(asked);
     const bool yes = std::string(answer) == "O";
-    EXPECT_EQ(ReadFile(s.dir / "SORTIE.TXT"), yes ? "GEN  2:  1   \r\n" : "mine\r\n");
+    EXPECT_EQ(ReadFile(s.dir / "SORTIE.TXT"), yes ? "GEN  2:  1   \n" : "mine\r\n");
     EXPECT_EQ(std::filesystem::status(s.dir / "SORTIE.TXT").permissions(),
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   }

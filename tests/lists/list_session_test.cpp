@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "lists/list_test_messages.h"
+#include "platform/user_text.h"
 #include "session/session_fixture.h"
 
 namespace quorin {
@@ -191,16 +192,20 @@ TEST(ListSession, CancellingEitherQuestionLeavesTheListOpenForAppending) {
   EXPECT_EQ(ReadFile(s.dir / "LISTE.IND"), ListText({Ref("GEN", 1, 1), Ref("GEN", 1, 2)}));
 }
 
-TEST(ListSession, WritingAListToAFile) {
-  const std::vector<std::string> refs = GenesisRefs(8);
+TEST(ListSession, WritingAListToAFileGivesUtf8WithLfLineEnds) {
+  std::vector<std::string> refs = GenesisRefs(7);
+  refs.push_back(Ref("EXO", 1, 0));  // "zéro": a character beyond ASCII
   Session s(test::ListMessages());
   WriteFile(s.dir / "LISTE.IND", ListText(refs));
   s.Run(std::string(kOpenList) + "ILRFsortie.txt<Enter>ILTFversets.txt<Enter>");
-  EXPECT_EQ(ReadFile(s.dir / "sortie.txt"),
-            Joined(refs, 0, 7, "   ") + "\r\n" + refs[7] + "   \r\n");
+  EXPECT_EQ(ReadFile(s.dir / "sortie.txt"), Joined(refs, 0, 7, "   ") + "\n" + refs[7] + "   \n");
+  const std::string verses = ReadFile(s.dir / "versets.txt");
   const std::string two_verses =
-      Ref("GEN", 2, 1) + "  Verset un de GEN.\r\n" + Ref("GEN", 2, 2) + "  Verset deux de GEN.\r\n";
-  EXPECT_EQ(ReadFile(s.dir / "versets.txt").substr(0, two_verses.size()), two_verses);
+      Ref("GEN", 2, 1) + "  Verset un de GEN.\n" + Ref("GEN", 2, 2) + "  Verset deux de GEN.\n";
+  EXPECT_EQ(verses.substr(0, two_verses.size()), two_verses);
+  EXPECT_TRUE(IsUtf8(verses));
+  EXPECT_NE(verses.find("  Verset zéro de EXO.\n"), std::string::npos) << verses;
+  EXPECT_EQ(verses.find('\r'), std::string::npos);
 }
 
 TEST(ListSession, AnOutputFileThatCannotBeCreatedIsReported) {

@@ -21,7 +21,7 @@ namespace quorin {
 
 void PrepareFatalMessage(Reader& r) {
   TextPage& p = r.page();
-  p.SetWindow(1, 1, 80, 25);
+  p.SetWindow(1, 1, p.Cols(), p.Rows());
   p.ClrScr();
   p.SetAttr(r.core.saved_text_attr);
   Beep(r.pf);
@@ -31,7 +31,7 @@ void LoadMessages(Reader& r) {
   TextFileReader file;
   if (!file.Open(ResolveDataFile(r.pf, r.config.message_file), &r.pf.file_faults)) {
     TextPage& p = r.page();
-    p.SetWindow(1, 1, 80, 25);
+    p.SetWindow(1, 1, p.Cols(), p.Rows());
     p.ClrScr();
     p.SetAttr(r.core.saved_text_attr);
     Beep(r.pf);
@@ -122,7 +122,7 @@ void ShowTitleScreen(Reader& r) {
   }
   p.GotoXY(61, 4);
   p.Write(r.Msg("M17") + kVersionText);
-  p.GotoXY(1, 24);
+  p.GotoXY(1, p.Rows() - 1);
 }
 
 void ShowElapsedTime(Reader& r, uint32_t since_ticks) {

@@ -36,7 +36,6 @@ namespace {
 // no word is ever put in QUORIN.TMP: the command writes nothing where it runs.
 constexpr size_t kCommandHeapBytes = size_t{1} << 20;
 constexpr size_t kMaxListLine = 255;
-constexpr int kStatusRow = 24;
 
 struct CommandError {
   std::string message;  // UTF-8, without the program's name
@@ -136,7 +135,7 @@ std::string Trimmed(std::string s) {
 // The text a fatal message left on the page (the loaders clear it before they write).
 std::string PageMessage(TextPage& page) {
   std::string all;
-  for (int row = 1; row <= kScreenRows; ++row) {
+  for (int row = 1; row <= page.Rows(); ++row) {
     const std::string t = Trimmed(page.RowText(row));
     if (t.empty()) continue;
     if (!all.empty()) all += " ";
@@ -296,7 +295,7 @@ class Command {
     RunSearch(r_, o_.unit ? 'L' : 'R');
     list.sink = nullptr;
     list.open = false;
-    report_ = Trimmed(r_.page().RowText(kStatusRow));
+    report_ = Trimmed(r_.page().RowText(r_.page().Rows() - 1));
     for (const std::string& n : pf_.notices)
       if (report_.empty()) report_ = n;
 

@@ -33,7 +33,7 @@ void PrintUsage(const std::string& data_dir) {
       "        quorin --search EXPR [--from RÉF] [--to RÉF] [--unit N|C] [--text]\n"
       "        quorin --list FICHIER.IND [--text]\n"
       "\n"
-      "Lecteur et concordance de la Bible en plein écran (80 colonnes sur 25 lignes au\n"
+      "Lecteur et concordance de la Bible en plein écran (80 colonnes sur 24 lignes au\n"
       "moins). quorin cherche ses fichiers de données (QUORIN.VER, QUORIN.COD, QUORIN.DIC,\n"
       "QUORIN.MES, ...) %s\n"
       "Il lit QUORIN.CFG (écrit par quorincf) dans le répertoire courant, et y écrit ses\n"

@@ -28,8 +28,6 @@
 namespace quorin {
 namespace {
 
-// The verse window's height, which is also the 0-based screen row of its last row.
-constexpr int kWindowHeight = 22;
 constexpr int kShellOutOfMemory = 8;
 
 Position& Pos(Reader& r) {
@@ -109,14 +107,15 @@ void NextPage(Reader& r) {
   ScriptureState& st = r.scripture();
   Position& p = st.pos;
   const int32_t V = st.verses.V;
+  const int height = r.scr.TextHeight();
   ClearVerseWindow(r);
   if (st.page_top_verse < V) st.page_top_verse = p.v + 1;
   if (p.v < V) ++p.v;
   while (p.v <= V) {
     int row = r.page().WhereY();
-    if (row >= kWindowHeight - 5) {
+    if (row >= height - 5) {
       int lines = ShowVerse(r, VerseOut::Count());
-      if ((row - 1) + lines >= kWindowHeight) break;
+      if ((row - 1) + lines >= height) break;
     }
     ShowVerse(r, VerseOut::ScreenWithoutNote());
     ++p.v;
@@ -134,7 +133,8 @@ void PreviousPage(Reader& r) {
   const int32_t last = st.page_top_verse - 1;
   p.v = st.page_top_verse;
   int lines = 0;
-  while (p.v > 1 && lines < kWindowHeight) {
+  const int height = r.scr.TextHeight();
+  while (p.v > 1 && lines < height) {
     --p.v;
     lines += ShowVerse(r, VerseOut::Count());
   }
@@ -145,6 +145,31 @@ void PreviousPage(Reader& r) {
     ++p.v;
     ShowVerse(r, VerseOut::ScreenWithoutNote());
   }
+}
+
+// After the screen took another size: the verses that end at the current one, as many as
+// the text window holds, laid out again at its new width.
+void RedrawText(Reader& r) {
+  ScriptureState& st = r.scripture();
+  Position& p = st.pos;
+  if (st.verses.V < 1) return;
+  const int32_t current = p.v;
+  const int height = r.scr.TextHeight();
+  SelectArea(r.scr, ScreenArea::kMain);
+  int32_t first = current;
+  int lines = ShowVerse(r, VerseOut::Count());
+  while (first > 1) {
+    p.v = first - 1;
+    const int more = ShowVerse(r, VerseOut::Count());
+    if (lines + more >= height) break;
+    lines += more;
+    --first;
+  }
+  ClearVerseWindow(r);
+  for (p.v = first; p.v <= current; ++p.v) ShowVerse(r, VerseOut::ScreenWithoutNote());
+  p.v = current;
+  st.page_top_verse = first;
+  NormalizePosition(r);
 }
 
 void Help(Reader& r) {
@@ -228,7 +253,7 @@ void CommandShell(Reader& r) {
   Screen& s = r.scr;
   TextPage& page = r.page();
   OpenWindow(s, 20, 76, 0, "");
-  page.SetWindow(1, 1, kScreenCols, kScreenRows);
+  page.SetWindow(1, 1, page.Cols(), page.Rows());
   page.TextColor(15);
   page.TextBackground(0);
   page.ClrScr();
@@ -263,6 +288,7 @@ uint8_t QuitQuestion(Reader& r, uint8_t key) {
 }  // namespace
 
 void MainCommandLoop(Reader& r) {
+  r.scr.redraw_text = [&r] { RedrawText(r); };
   for (;;) {
     Key key = RunMenu(r, kMainMenu);
     if (key.Is(kEsc) || key.Is('Q')) key = Key::Char(QuitQuestion(r, key.ch));

@@ -24,7 +24,7 @@ void ShowConfiguration(Reader& r) {
   // Long file names would run on into the bottom line, which nothing clears: one row.
   const std::string line = "Imp=" + std::string(1, c.printer_kind) + " Dic=" + c.dictionary_file +
                            " Ver=" + c.verse_file + " Cod=" + c.coded_text_file;
-  ShowStatusTimed(r.scr, line.substr(0, kScreenCols), 5000, false);
+  ShowStatusTimed(r.scr, line.substr(0, static_cast<size_t>(r.scr.Cols())), 5000, false);
 }
 
 void ShowStackAndMemory(Reader& r) {

@@ -41,10 +41,12 @@ void EndRun(Reader& r) {
     d.created_temp_path.clear();
     r.pf.RemoveOnFatalSignal("");
   }
+  r.pf.on_resize = nullptr;
 }
 
 void InitGlobals(Reader& r) {
   TextPage& p = r.page();
+  r.pf.on_resize = [&r](int cols, int rows) { ResizeScreen(r.scr, cols, rows); };
   r.core.saved_text_attr = p.Attr();
   p.TextColor(14);
   p.TextBackground(0);
@@ -80,7 +82,7 @@ void RunReader(Reader& r) {
   OpenNotesSlot(r, "QUORIN", 1);
   r.notes().auto_show = TranslateKey('N', r.Msg("M37F"), r.Msg("M37T"));
 
-  r.page().SetWindow(1, 1, 80, 25);
+  r.page().SetWindow(1, 1, r.page().Cols(), r.page().Rows());
   r.page().ClrScr();
   r.scr.area = ScreenArea::kWindow;  // no main cursor to remember yet
   r.scr.main_x = r.scr.main_y = 1;
@@ -114,9 +116,9 @@ void RunReader(Reader& r) {
 
 void Shutdown(Reader& r) {
   TextPage& p = r.page();
-  p.SetWindow(1, 1, 80, 25);
+  p.SetWindow(1, 1, p.Cols(), p.Rows());
   p.ClrScr();
-  p.GotoXY(1, 24);
+  p.GotoXY(1, p.Rows() - 1);
   Dictionary& d = r.scripture().dictionary;
   const bool closed = d.temp_file && d.temp_file.reset();
   if (closed && r.core.temp_file_drive != 'A') std::remove(d.temp_path.c_str());
@@ -140,7 +142,7 @@ uint32_t FailureLocation(const std::exception* e) {
 void FailureHandler(Reader& r, const std::exception* e) {
   r.core.failure_handler_installed = false;
   TextPage& p = r.page();
-  p.SetWindow(1, 1, 80, 25);
+  p.SetWindow(1, 1, p.Cols(), p.Rows());
   p.ClrScr();
   p.Write(r.Msg("M87"));
   Beep(r.pf);
@@ -156,7 +158,7 @@ void FailureHandler(Reader& r, const std::exception* e) {
   r.page().ClrScr();
   MainCommandLoop(r);
   WriteKeptState(r);
-  p.SetWindow(1, 1, 80, 25);
+  p.SetWindow(1, 1, p.Cols(), p.Rows());
   p.ClrScr();
 }
 
@@ -180,7 +182,7 @@ int RunQuorin(Reader& r) {
       } catch (const std::exception& second) {
         // The handler acts once: a second failure ends the program with its location.
         TextPage& p = r.page();
-        p.SetWindow(1, 1, 80, 25);
+        p.SetWindow(1, 1, p.Cols(), p.Rows());
         p.ClrScr();
         p.Write(r.Msg("M87") + HexText(FailureLocation(&second), 4));
         p.WriteLn();

@@ -33,8 +33,12 @@ namespace {
 constexpr size_t kMaxLine = 255;
 constexpr size_t kMaxOutputName = 79;
 constexpr int kVersesPerPause = 5;
-constexpr int kReferencesPerPause = 140;
 constexpr int kReferencesPerLine = 7;
+// The screen listing pauses when its lines fill all but two rows of the text window (140
+// references on 25 rows).
+int ReferencesPerPause(Reader& r) {
+  return kReferencesPerLine * (r.scr.TextHeight() - 2);
+}
 constexpr char kFormFeed = 12;
 
 // Reads a file name typed after the prompt, echoed as it is typed; Backspace takes back a
@@ -43,7 +47,8 @@ constexpr char kFormFeed = 12;
 bool ReadTypedName(Reader& r, std::string& name) {
   TextPage& page = r.page();
   const int x0 = page.WhereX(), y0 = page.WhereY();
-  const size_t shown = x0 < kScreenCols ? static_cast<size_t>(kScreenCols - x0) : 0;
+  const int cols = page.WindowRight() - page.WindowLeft() + 1;
+  const size_t shown = x0 < cols ? static_cast<size_t>(cols - x0) : 0;
   name.clear();
   for (;;) {
     page.GotoXY(x0, y0);
@@ -136,7 +141,7 @@ class Listing {
       case 'E': {
         r_.page().Write(line + " ");
         ++verses_;
-        if (verses_ % kReferencesPerPause == 0) {
+        if (verses_ % ReferencesPerPause(r_) == 0) {
           const Pause p = AskToGoOn(r_);
           if (p != Pause::kGoOn) return p;
         }

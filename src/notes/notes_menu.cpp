@@ -50,10 +50,10 @@ bool SlotOpen(Reader& r, int slot) {
 }
 
 // The row of the main area the note window goes below: the cursor's, when it is in the
-// upper half, else the first.
+// upper half (rows 1 to 12 of 22), else the first.
 int NoteWindowTop(Reader& r) {
   const int y = r.scr.area == ScreenArea::kMain ? r.page().WhereY() : r.scr.main_y;
-  return y <= 12 ? y : 1;
+  return y <= r.scr.TextHeight() / 2 + 1 ? y : 1;
 }
 
 bool AnsweredYes(Reader& r, uint8_t answer) {

@@ -5,9 +5,6 @@
 #include <cstdlib>
 
 namespace quorin {
-namespace {
-constexpr int kStatusLineRow = 24;
-}  // namespace
 
 uint32_t HeadlessPlatform::Ticks() {
   using namespace std::chrono;
@@ -21,7 +18,7 @@ uint8_t HeadlessPlatform::ReadKey() {
 }
 
 void HeadlessPlatform::KeepStatusLine() {
-  std::string row = Page().RowText(kStatusLineRow);
+  std::string row = Page().RowText(Page().Rows() - 1);
   while (!row.empty() && row.back() == ' ') row.pop_back();
   const size_t first = row.find_first_not_of(' ');
   if (first != std::string::npos && (notices.empty() || notices.back() != row.substr(first)))

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
@@ -94,6 +95,10 @@ class Platform {
   // must not leave behind: the terminal platform removes it on the way out.
   virtual void RemoveOnFatalSignal(const std::string& path) { (void)path; }
 
+  // Called at a wait for input when the terminal has taken another size (at least 80x24):
+  // the screen layer lays its areas out again. Without it the page only takes the size.
+  std::function<void(int cols, int rows)> on_resize;
+
   // The host directory that a DOS root ("C:\", "\") names: "/" on a real system.
   std::string dos_root = "/";
 
@@ -101,6 +106,14 @@ class Platform {
   FileFaults file_faults;
 
  protected:
+  void Resized(int cols, int rows) {
+    if (cols == page_.Cols() && rows == page_.Rows()) return;
+    if (on_resize)
+      on_resize(cols, rows);
+    else
+      page_.Resize(cols, rows);
+  }
+
   TextPage page_;
 };
 

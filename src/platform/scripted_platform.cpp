@@ -57,6 +57,12 @@ void ScriptedPlatform::Keys(std::string_view script) {
         events_.push_back(Event{Event::kFail, script_ms_});
       } else if (tag.rfind("Wait ", 0) == 0) {
         script_ms_ = std::max(script_ms_, now_ms_) + std::atol(tag.c_str() + 5);
+      } else if (tag.rfind("Resize ", 0) == 0) {
+        Event e{Event::kResize, script_ms_};
+        e.col = std::atoi(tag.c_str() + 7);
+        const size_t comma = tag.find(',');
+        e.row = comma == std::string::npos ? kDefaultRows : std::atoi(tag.c_str() + comma + 1);
+        events_.push_back(e);
       } else if (tag.rfind("Key ", 0) == 0) {
         push_key(static_cast<uint8_t>(std::atoi(tag.c_str() + 4)));
       } else if (tag.rfind("Click ", 0) == 0 || tag.rfind("RClick ", 0) == 0 ||
@@ -102,10 +108,20 @@ void ScriptedPlatform::Settle() {
   }
 }
 
+bool ScriptedPlatform::TakeResize() {
+  if (events_.empty() || events_.front().kind != Event::kResize || events_.front().at_ms > now_ms_)
+    return false;
+  const Event e = events_.front();
+  events_.pop_front();
+  idle_spins_ = 0;
+  Resized(e.col, e.row);
+  return true;
+}
+
 bool ScriptedPlatform::KeyPressed() {
   Settle();
   return !events_.empty() && events_.front().kind != Event::kClick &&
-         events_.front().at_ms <= now_ms_;
+         events_.front().kind != Event::kResize && events_.front().at_ms <= now_ms_;
 }
 
 uint8_t ScriptedPlatform::ReadKey() {
@@ -121,6 +137,7 @@ uint8_t ScriptedPlatform::ReadKey() {
       now_ms_ = e.at_ms + kHoldMs;  // a blocking key read lets the click pass
       continue;
     }
+    if (TakeResize()) continue;
     if (e.kind == Event::kFail) {
       events_.pop_front();
       throw std::runtime_error("scripted run-time failure");
@@ -146,6 +163,7 @@ void ScriptedPlatform::WaitInput() {
     release_seen_pending_ = false;
   }
   if (events_.empty()) throw ScriptEnded{};
+  if (TakeResize()) return;
   const Event& e = events_.front();
   if (e.at_ms > now_ms_) {
     now_ms_ = e.at_ms;

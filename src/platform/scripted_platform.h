@@ -21,8 +21,12 @@ class ScriptedPlatform : public Platform {
   // <PgUp> <Left> <Right> <End> <Down> <PgDn> <Ins> <Del> <Lt> (a "<"), <Key N> (byte N),
   // <Wait MS> (later input arrives MS virtual milliseconds on), <Click C,R>, <RClick C,R>
   // and <MClick C,R> (a press at column C, row R, held 50 ms), <Fail> (the key read there
-  // throws std::runtime_error, a run-time failure).
+  // throws std::runtime_error, a run-time failure), <Resize C,R> (the terminal becomes C
+  // columns by R rows, seen at the next wait for input).
   void Keys(std::string_view script);
+
+  // The terminal's size from the start (80x25 unless set).
+  void SetSize(int cols, int rows) { page_.Resize(cols, rows); }
 
   bool KeyPressed() override;
   uint8_t ReadKey() override;
@@ -80,7 +84,7 @@ class ScriptedPlatform : public Platform {
 
  private:
   struct Event {
-    enum Kind { kKey, kClick, kFail } kind;
+    enum Kind { kKey, kClick, kFail, kResize } kind;
     int64_t at_ms;
     uint8_t key = 0;
     int buttons = 0, col = 0, row = 0;
@@ -89,6 +93,8 @@ class ScriptedPlatform : public Platform {
 
   void Settle();
   void Spin();
+  // Takes a resize that is due at the front of the script.
+  bool TakeResize();
 
   std::deque<Event> events_;
   int64_t script_ms_ = 0;

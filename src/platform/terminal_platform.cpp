@@ -20,6 +20,7 @@
 #include <cstring>
 #include <iterator>
 #include <stdexcept>
+#include <vector>
 
 #include "platform/cp437.h"
 #include "platform/host_files.h"
@@ -52,7 +53,7 @@ constexpr int kPresentEveryMs = 30;  // and draws at most this often
 constexpr int kMouseHoldMs = 50;     // a button change stays visible at least this long
 constexpr int kPrinterWaitMs = 10;   // a not-ready printer answers after this pause
 
-constexpr char kTooSmall[] = "Terminal trop petit : il faut au moins 80 colonnes et 25 lignes.";
+constexpr char kTooSmall[] = "Terminal trop petit : il faut au moins 80 colonnes et 24 lignes.";
 
 // What a fatal-signal handler needs to give the terminal back, prepared beforehand so
 // that the handler only writes bytes and sets the modes (both async-signal-safe).
@@ -169,7 +170,7 @@ TerminalStyle StyleForAttribute(uint8_t attr, int colors) {
 
 std::string ClosingText(const TextPage& page) {
   int cursor_row = page.WindowTop() + page.WhereY() - 1;
-  if (cursor_row > kScreenRows) cursor_row = kScreenRows;
+  if (cursor_row > page.Rows()) cursor_row = page.Rows();
   auto trimmed = [&](int row) {
     std::string t = page.RowText(row);
     while (!t.empty() && (t.back() == ' ' || t.back() == '\0')) t.pop_back();
@@ -206,7 +207,8 @@ struct TerminalPlatform::State {
   bool mouse_seen = true;
 
   // The page as last drawn, and what the terminal is.
-  Cell drawn[kScreenRows][kScreenCols] = {};
+  std::vector<Cell> drawn;  // row by row, drawn_cols wide
+  int drawn_cols = 0, drawn_rows = 0;
   bool drawn_valid = false;
   uint64_t drawn_generation = 0;
   int drawn_cursor_col = 0, drawn_cursor_row = 0;
@@ -228,7 +230,7 @@ struct TerminalPlatform::State {
   static constexpr size_t kCellCacheSize = 512;
   uint32_t cell_cache_key[kCellCacheSize];
   cchar_t cell_cache[kCellCacheSize];
-  cchar_t row_cells[kScreenCols];
+  std::vector<cchar_t> row_cells;
 
   State() { std::fill(std::begin(cell_cache_key), std::end(cell_cache_key), ~0u); }
 
@@ -255,7 +257,7 @@ struct TerminalPlatform::State {
   // After endwin: what the next program (the shell, or the one that started us) sees.
   void HandOver(const TextPage& page, bool keep_page) {
     if (keep_page) {
-      int row = std::min(page.WindowTop() + page.WhereY() - 1, kScreenRows);
+      int row = std::min(page.WindowTop() + page.WhereY() - 1, page.Rows());
       if (page.RowText(row).find_first_not_of(std::string(" \0", 2)) != std::string::npos) ++row;
       bool scroll = row > term_rows;
       if (scroll) row = term_rows;
@@ -319,7 +321,8 @@ TerminalPlatform::TerminalPlatform() : s_(std::make_unique<State>()) {
   s.last_present_ms = NowMs();
   s.term_rows = LINES;
   s.term_cols = COLS;
-  s.too_small = s.term_rows < kScreenRows || s.term_cols < kScreenCols;
+  s.too_small = s.term_rows < kMinRows || s.term_cols < kMinCols;
+  if (!s.too_small) page_.Resize(s.term_cols, s.term_rows);
 
   s.has_alt_screen = !Capability("rmcup").empty();
   s.clear_screen = Capability("clear");
@@ -404,7 +407,13 @@ void TerminalPlatform::State::CheckSize() {
   ::clearok(curscr, TRUE);
   drawn_valid = false;
   notice_shown = false;
-  too_small = term_rows < kScreenRows || term_cols < kScreenCols;
+  too_small = term_rows < kMinRows || term_cols < kMinCols;
+}
+
+void TerminalPlatform::AdoptSize() {
+  State& s = *s_;
+  s.CheckSize();
+  if (!s.too_small) Resized(s.term_cols, s.term_rows);
 }
 
 short TerminalPlatform::State::PairFor(int fg, int bg) {
@@ -460,8 +469,19 @@ void TerminalPlatform::Present() {
     return;
   }
   const TextPage& page = page_;
-  int cursor_col = std::min(std::max(page.WindowLeft() + page.WhereX() - 1, 1), kScreenCols);
-  int cursor_row = std::min(std::max(page.WindowTop() + page.WhereY() - 1, 1), kScreenRows);
+  // The page takes the terminal's size only at a wait for input: until then the cells
+  // that fit are drawn.
+  const int cols = std::min(page.Cols(), s.term_cols), rows = std::min(page.Rows(), s.term_rows);
+  if (s.drawn_cols != cols || s.drawn_rows != rows) {
+    s.drawn.assign(static_cast<size_t>(cols) * static_cast<size_t>(rows), Cell{});
+    s.row_cells.resize(static_cast<size_t>(cols));
+    s.drawn_cols = cols;
+    s.drawn_rows = rows;
+    s.drawn_valid = false;
+    erase();
+  }
+  int cursor_col = std::min(std::max(page.WindowLeft() + page.WhereX() - 1, 1), cols);
+  int cursor_row = std::min(std::max(page.WindowTop() + page.WhereY() - 1, 1), rows);
   if (s.drawn_valid && page.Generation() == s.drawn_generation &&
       cursor_col == s.drawn_cursor_col && cursor_row == s.drawn_cursor_row) {
     s.last_present_ms = NowMs();
@@ -469,11 +489,12 @@ void TerminalPlatform::Present() {
   }
   // Each row's changed span goes to curses in one call: every glyph is one column wide, and
   // a span written whole never scrolls, not even at the bottom-right cell.
-  for (int row = 1; row <= kScreenRows; ++row) {
+  for (int row = 1; row <= rows; ++row) {
     int first = 0, last = 0;
-    for (int col = 1; col <= kScreenCols; ++col) {
+    for (int col = 1; col <= cols; ++col) {
       const Cell& cell = page.At(col, row);
-      Cell& old = s.drawn[row - 1][col - 1];
+      Cell& old = s.drawn[static_cast<size_t>(row - 1) * static_cast<size_t>(cols) +
+                          static_cast<size_t>(col - 1)];
       if (s.drawn_valid && cell.ch == old.ch && cell.attr == old.attr) continue;
       if (first == 0) first = col;
       last = col;
@@ -482,7 +503,7 @@ void TerminalPlatform::Present() {
     if (first == 0) continue;
     for (int col = first; col <= last; ++col)
       s.row_cells[col - first] = s.CursesCell(page.At(col, row));
-    mvwadd_wchnstr(stdscr, row - 1, first - 1, s.row_cells, last - first + 1);
+    mvwadd_wchnstr(stdscr, row - 1, first - 1, s.row_cells.data(), last - first + 1);
   }
   move(cursor_row - 1, cursor_col - 1);
   s.Draw();
@@ -522,6 +543,7 @@ uint8_t TerminalPlatform::ReadKey() {
   State& s = *s_;
   Present();
   for (bool waited = false;; waited = true) {
+    AdoptSize();
     int64_t now = NowMs();
     s.decoder.Timeout(now);
     if (s.decoder.HasKey()) {
@@ -544,6 +566,7 @@ uint8_t TerminalPlatform::ReadKey() {
 
 void TerminalPlatform::WaitInput() {
   State& s = *s_;
+  AdoptSize();
   Present();
   int64_t now = NowMs();
   s.decoder.Timeout(now);
@@ -563,6 +586,7 @@ void TerminalPlatform::WaitInput() {
   s.printer_waiting = false;
   if (wait != 0) s.Pump(static_cast<int>(wait));
   s.decoder.Timeout(NowMs());
+  AdoptSize();
 }
 
 bool TerminalPlatform::MouseReset() {

@@ -69,6 +69,9 @@ class TerminalPlatform : public Platform {
   void RemoveOnFatalSignal(const std::string& path) override;
 
  private:
+  // Gives the page the terminal's size when it changed (at a wait for input).
+  void AdoptSize();
+
   struct State;
   std::unique_ptr<State> s_;
 };

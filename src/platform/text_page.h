@@ -1,28 +1,47 @@
-// Text page: the 80x25 grid of cp437 cells with the PC console's window rules.
-// Both platforms share it; the terminal one only draws it.
+// Text page: the grid of cp437 cells, as large as the terminal (80x25 until told otherwise),
+// with the PC console's window rules. Both platforms share it; the terminal one only draws it.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quorin {
 
-inline constexpr int kScreenCols = 80;
-inline constexpr int kScreenRows = 25;
-inline constexpr int kPageBytes = 4096;
+// The size the page starts at, and the smallest terminal the reader draws on.
+inline constexpr int kDefaultCols = 80;
+inline constexpr int kDefaultRows = 25;
+inline constexpr int kMinCols = 80;
+inline constexpr int kMinRows = 24;
 
 struct Cell {
   uint8_t ch = ' ';
   uint8_t attr = 0x07;
+  bool operator==(const Cell&) const = default;
 };
 
-using SavedPage = std::array<uint8_t, kPageBytes>;
+// A copy of the whole page (characters and attributes), whatever its size.
+struct SavedPage {
+  int cols = 0, rows = 0;
+  std::vector<Cell> cells;
+  bool operator==(const SavedPage&) const = default;
+};
 
 class TextPage {
  public:
-  TextPage();
+  TextPage() : TextPage(kDefaultCols, kDefaultRows) {}
+  TextPage(int cols, int rows);
+
+  int Cols() const { return cols_; }
+  int Rows() const { return rows_; }
+
+  // Gives the page a new size. The screen's fixed rows keep their place from its edges:
+  // row 1 stays on top, the last two rows stay the last two, the rows between keep their
+  // place from the top; each row is cut or carried on in its last cell's attribute. The
+  // current window and the cursor follow the same rule (a window that reached the right
+  // edge or the row above the last two still reaches it).
+  void Resize(int cols, int rows);
 
   // Current window, in 1-based screen coordinates. Homes the cursor.
   void SetWindow(int left, int top, int right, int bottom);
@@ -53,15 +72,16 @@ class TextPage {
 
   uint8_t CharAtCursor() const;
 
+  // Restore brings a page saved at another size back by Resize's rule.
   void Save(SavedPage& out) const;
   void Restore(const SavedPage& in);
 
-  const Cell& At(int col, int row) const { return cells_[row - 1][col - 1]; }
+  const Cell& At(int col, int row) const { return cells_[Index(col, row)]; }
   // A cell to write: the page counts as changed, so that a cell written directly (the bottom
   // line's fields, a frame) is drawn like any other change.
   Cell& At(int col, int row) {
     ++generation_;
-    return cells_[row - 1][col - 1];
+    return cells_[Index(col, row)];
   }
 
   // Whole-page text of one screen row (cp437 bytes), for tests and the closing dump.
@@ -71,14 +91,25 @@ class TextPage {
   uint64_t Generation() const { return generation_; }
 
  private:
+  size_t Index(int col, int row) const {
+    return static_cast<size_t>(row - 1) * static_cast<size_t>(cols_) + static_cast<size_t>(col - 1);
+  }
   void ScrollUp();
   void Advance();
 
-  std::array<std::array<Cell, kScreenCols>, kScreenRows> cells_{};
-  int left_ = 1, top_ = 1, right_ = kScreenCols, bottom_ = kScreenRows;
+  int cols_, rows_;
+  std::vector<Cell> cells_;
+  int left_ = 1, top_ = 1, right_, bottom_;
   int cx_ = 1, cy_ = 1;
   uint8_t attr_ = 0x07;
   uint64_t generation_ = 0;
 };
+
+// Where a row of a page `from_rows` high goes on a page `to_rows` high (Resize's rule);
+// 0 for a row between the fixed ones that no longer fits.
+int MoveRow(int row, int from_rows, int to_rows);
+// A window's edges moved by Resize's rule.
+void MoveRect(int& left, int& top, int& right, int& bottom, int from_cols, int from_rows,
+              int to_cols, int to_rows);
 
 }  // namespace quorin

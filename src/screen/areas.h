@@ -22,7 +22,7 @@ void ShowStatusTimed(Screen& s, const std::string& text, int ms, bool beep);
 
 // Draws row 1 from "M1"; blanks the notes word when notes slot 1 is closed.
 void DrawMenuBar(Screen& s, bool notes_slot1_open);
-// Draws rows 24 and 25, "M2" on row 25, and records its fields.
+// Draws the status and bottom lines, "M2" on the bottom one, and records its fields.
 void DrawBottomLine(Screen& s);
 // Writes the reference into field 1 of the bottom line.
 void ShowCurrentReference(Screen& s, const std::string& reference);
@@ -31,6 +31,11 @@ void WriteBottomField(Screen& s, int field, const std::string& text, int width);
 
 void OpenWindow(Screen& s, int height, int width, int top, const std::string& title);
 void CloseWindow(Screen& s);
+
+// The screen takes a new size: the page is laid out again (fixed rows at their edges), an
+// open window is placed again by its rule with what it shows, and the main loop's text
+// window is drawn again when the loop is waiting. The platform calls it at a wait.
+void ResizeScreen(Screen& s, int cols, int rows);
 
 // Upper-cases the letters a to z only.
 inline uint8_t UpCase(uint8_t c) {

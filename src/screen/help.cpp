@@ -1,5 +1,5 @@
 // Help viewer: the section of the help file that a context letter names, shown in a
-// framed window one page of 19 lines at a time.
+// framed window as tall as the text window allows (19 lines a page on 25 rows).
 #include "screen/help.h"
 
 #include "platform/host_files.h"
@@ -10,8 +10,6 @@
 
 namespace quorin {
 namespace {
-
-constexpr int kPageLines = 19;
 
 // A key or a click; every key typed meanwhile is read and the last one counts. A click
 // with no key counts as a key other than Esc. The mouse cursor stays hidden here.
@@ -42,7 +40,10 @@ void ShowHelp(Screen& s, char context, const std::string& help_file_name) {
                     true);
     return;
   }
-  OpenWindow(s, 20, 61, 0, s.Msg("M10") + letter);
+  // The window leaves the text window's first and last rows free: 20 rows on 25.
+  const int height = s.TextHeight() - 2;
+  const int page_lines = height - 1;
+  OpenWindow(s, height, 61, 0, s.Msg("M10") + letter);
   TextPage& p = s.page();
 
   const std::string marker = std::string("#") + letter;
@@ -52,7 +53,7 @@ void ShowHelp(Screen& s, char context, const std::string& help_file_name) {
 
   while (found && file.ReadLine(line)) {
     if (line.find('#') != std::string::npos) break;
-    if (p.WhereY() > kPageLines) {
+    if (p.WhereY() > page_lines) {
       p.Write(s.Msg("M11"));
       if (WaitPageKey(s) == kEsc) {
         file.Close();

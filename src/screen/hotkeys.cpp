@@ -69,7 +69,15 @@ MouseReading WaitKeyOrPress(Screen& s) {
 }
 
 Key WaitKeyOrClick(Screen& s, char context, bool release_first) {
+  // While the main loop waits, a new screen size draws its text window again.
+  struct MainWait {
+    Screen& s;
+    bool was;
+    ~MainWait() { s.in_main_wait = was; }
+  } main_wait{s, s.in_main_wait};
+  s.in_main_wait = context == '0';
   MouseReading press = WaitKeyOrPress(s);
+  s.in_main_wait = main_wait.was;
   MouseHide(s);
   if (press.buttons == 0) {
     if (s.mouse_present) WaitButtonsUp(s);

@@ -77,7 +77,7 @@ void OpenCodedText(Reader& r) {
         AskOnStatusLine(r.scr, r.Msg("M48") + " QUORIN.COD " + r.Msg("M48B"), "", 0, true);
     if (key == kEsc) {
       TextPage& p = r.page();
-      p.SetWindow(1, 1, 80, 25);
+      p.SetWindow(1, 1, p.Cols(), p.Rows());
       p.SetAttr(r.core.saved_text_attr);
       p.ClrScr();
       EndProgram();

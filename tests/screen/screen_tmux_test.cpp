@@ -52,7 +52,7 @@ class ScreenTmux : public testing::Test {
     std::ofstream(dir_ / "QUORIN.HLP") << "#A\r\npremi\x8are page\r\n";
     tmux_ = "tmux -L quorin-screen-" + std::to_string(::getpid()) + " -f /dev/null ";
     ASSERT_EQ(
-        Run("new-session -d -s t -x 100 -y 30 " + Quote("env TERM=tmux-256color PS1='$ ' /bin/sh")),
+        Run("new-session -d -s t -x 80 -y 25 " + Quote("env TERM=tmux-256color PS1='$ ' /bin/sh")),
         0);
     Literal("cd " + Quote(dir_.string()) + " && " + SCREEN_DEMO + "; echo exit=$?");
     Run("send-keys -t t Enter");

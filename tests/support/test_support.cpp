@@ -86,9 +86,9 @@ std::string RowText(const TextPage& page, int row) {
 
 std::string ScreenText(const TextPage& page) {
   std::string out;
-  for (int row = 1; row <= kScreenRows; ++row) {
+  for (int row = 1; row <= page.Rows(); ++row) {
     out += RowText(page, row);
-    if (row < kScreenRows) out += '\n';
+    if (row < page.Rows()) out += '\n';
   }
   return out;
 }

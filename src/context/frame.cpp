@@ -114,7 +114,7 @@ void ShowTitleScreen(Reader& r) {
   } else {
     std::string line;
     for (int row = 1; file.ReadLine(line, 255); ++row) {
-      if (row > 25) break;  // lines below the screen are not shown
+      if (row > p.Rows()) break;  // lines below the screen are not shown
       // Cell by cell, so that a full last row does not scroll the title away.
       for (size_t i = 0; i < line.size() && i < 80; ++i)
         p.At(static_cast<int>(i) + 1, row) = Cell{static_cast<uint8_t>(line[i]), p.Attr()};

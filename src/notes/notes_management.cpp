@@ -18,6 +18,7 @@
 #include "platform/keys.h"
 #include "platform/safe_file.h"
 #include "platform/scramble.h"
+#include "platform/user_text.h"
 #include "screen/areas.h"
 #include "screen/file_selector.h"
 #include "screen/folding.h"
@@ -117,6 +118,8 @@ class Rebuild {
     tab_target_ = HostPath(base + ".TAB", "/");
     not_target_ = notes_text_ ? source_ : HostPath(base + ".NOT", "/");
     bak_target_ = HostPath(base + ".BAK", "/");
+    // A text of the user's is UTF-8 when it is valid UTF-8; a notes text is the notes format.
+    utf8_ = !notes_text_ && FileIsUtf8(source_);
     if (in_.Open(source_, faults_) != OpenStatus::kOk) return Outcome::kFailed;
 
     const size_t records = static_cast<size_t>(std::max(r_.scripture().verses.V, 0)) + 2;
@@ -184,6 +187,7 @@ class Rebuild {
       if (got == ReadResult::kError) return Walk::kReadError;
       if (got == ReadResult::kEnd) return Walk::kEnd;
       ExpandTabs(paragraph);
+      if (utf8_) paragraph = UserTextToCp437(paragraph);
       if (!Segments(paragraph, on_segment)) return Walk::kStopped;
     }
   }
@@ -297,6 +301,7 @@ class Rebuild {
   Reader& r_;
   const std::string source_;
   const bool notes_text_;
+  bool utf8_ = false;  // the source is converted to cp437 as the data builder converts
   const FileFaults* faults_;
   std::string tab_target_, not_target_, bak_target_;
   InputFile in_;

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/cp437.h"
+#include "platform/safe_file.h"
 
 namespace quorin {
 namespace {
@@ -62,6 +63,17 @@ bool IsUtf8(std::string_view bytes) {
   return check.Valid();
 }
 
+bool FileIsUtf8(const std::string& path) {
+  InputFile in;
+  if (in.Open(path) != OpenStatus::kOk) return false;
+  Utf8Check check;
+  for (std::string_view block = in.Buffered(); !block.empty(); block = in.Buffered()) {
+    check.Feed(block);
+    in.Consume(block.size());
+  }
+  return !in.failed() && check.Valid();
+}
+
 std::string_view LineEndOf(std::string_view line) {
   if (line.size() >= 2 && line.substr(line.size() - 2) == "\r\n")
     return line.substr(line.size() - 2);
@@ -84,6 +96,8 @@ std::string UserTextToCp437(std::string_view utf8, std::vector<size_t>* at) {
       piece = "?";
     } else if (const int b = UnicodeToCp437(cp); b >= 0) {
       piece = std::string(1, static_cast<char>(b));
+    } else if (const char* to = Cp437Transliteration(cp)) {
+      piece = to;
     } else {
       piece = "?";
     }

@@ -24,6 +24,9 @@ class Utf8Check {
 };
 
 bool IsUtf8(std::string_view bytes);
+// The same for a whole file, read past the file layer's fault injection: a check before the
+// file's real reading, which meets any fault itself. False when it cannot be read whole.
+bool FileIsUtf8(const std::string& path);
 
 // A line end: CR LF, CR or LF at the end of `line`, or "" for none.
 std::string_view LineEndOf(std::string_view line);

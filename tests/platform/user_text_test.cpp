@@ -45,6 +45,9 @@ TEST(UserText, TheParsersCp437SaysWhereEachByteCameFrom) {
             "\x82sa\x8b"
             "e 53 ?");
   EXPECT_EQ(at, (std::vector<size_t>{0, 2, 3, 4, 6, 7, 8, 9, 10, 11, 14}));
+  // What cp437 lacks goes as the data builder puts it in the text.
+  EXPECT_EQ(UserTextToCp437("œuvre’s", &at), "oeuvre's");
+  EXPECT_EQ(at, (std::vector<size_t>{0, 0, 2, 3, 4, 5, 6, 9, 10}));
   EXPECT_EQ(Cp437ToUserText("\x82t\x82\r\n"), "été\r\n");
   EXPECT_EQ(LineEndOf("a\r\n"), "\r\n");
   EXPECT_EQ(LineEndOf("a\r"), "\r");

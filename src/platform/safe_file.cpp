@@ -154,7 +154,10 @@ int InputFile::Fill() {
 
 ptrdiff_t InputFile::Read(void* data, size_t n) {
   char* out = static_cast<char*>(data);
-  size_t copied = std::min(n, len_ - pos_);
+  // What the buffer holds never passes its size: said here, so that the optimiser, which
+  // sees a larger n from the caller, knows the copy's bound too.
+  const size_t held = std::min(len_, sizeof buf_);
+  size_t copied = std::min(n, held - std::min(pos_, held));
   std::copy(buf_ + pos_, buf_ + pos_ + copied, out);
   pos_ += copied;
   if (copied == n) return static_cast<ptrdiff_t>(copied);

@@ -1,6 +1,13 @@
 // Verse rendering: decodes one verse's codes and lays them out with the spaces and line
 // breaks the coded text leaves out, for the screen, a file, the printer, the search
 // text or a line count.
+//
+// The layout has two renderers, kept for speed: Render serves every output and reads
+// through the coded text's buffer; RenderTextFromImage makes only the search text, straight
+// from the coded text held in memory, with the layout in locals, for the unit scans that
+// render every verse of the range. Both take their rules from the helpers under "The
+// layout's rules"; RenderRandomTest.TheSearchTextIsTheSameFromMemoryAsFromTheFile holds
+// the two together over random texts.
 #include "scripture/display.h"
 
 #include <algorithm>
@@ -30,17 +37,23 @@ namespace {
 
 constexpr int kBitSpace = 1, kBitChar = 2, kBitBreak = 4, kBitWord = 8;
 constexpr int kReferenceColumns = 12;
-constexpr uint8_t kOpenQuote = 174, kCloseQuote = 175, kDegree = 248;
+// The words of one character that the layout treats apart; "°" marks a supplied note.
+constexpr uint8_t kOpenQuote = 174, kCloseQuote = 175, kNoteWord = kNoteMarker1;
+// A word goes to the next line unless it and this many columns more fit before the
+// window's right edge.
+constexpr int kWrapMargin = 5;
 
-// What a one-byte code (below 152) is to the layout, looked up once per byte of the text.
+// ---- The layout's rules ----
+
+// What a one-byte code (a character) is to the layout, looked up once per byte of the text.
 enum class CodeKind : uint8_t { kOther, kBreak, kClosing, kSeparating, kOpening, kLetter, kQuote };
 
-constexpr std::array<CodeKind, 152> MakeCodeKinds() {
-  std::array<CodeKind, 152> kinds{};
+constexpr std::array<CodeKind, kFirstWordByte> MakeCodeKinds() {
+  std::array<CodeKind, kFirstWordByte> kinds{};
   auto mark = [&kinds](std::string_view chars, CodeKind k) {
     for (char c : chars) kinds[static_cast<uint8_t>(c)] = k;
   };
-  for (int x = 128; x < 152; ++x) kinds[static_cast<size_t>(x)] = CodeKind::kLetter;
+  for (int x = 128; x < kFirstWordByte; ++x) kinds[static_cast<size_t>(x)] = CodeKind::kLetter;
   mark("0123456789@ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", CodeKind::kLetter);
   mark("\"", CodeKind::kQuote);
   mark("#(*<[{", CodeKind::kOpening);
@@ -49,25 +62,82 @@ constexpr std::array<CodeKind, 152> MakeCodeKinds() {
   kinds[13] = CodeKind::kBreak;
   return kinds;
 }
-constexpr std::array<CodeKind, 152> kCodeKinds = MakeCodeKinds();
-bool IsMarker(uint8_t x) {
-  return x == '#' || x == '*';
-}
-using Kind = VerseOut::Kind;
-// The outputs laid out in lines of the text window: the file and the search text are not.
-bool Wraps(Kind kind) {
-  return kind == Kind::kScreen || kind == Kind::kPrinter || kind == Kind::kCount;
-}
-bool AfterWordLike(char cls) {
+constexpr std::array<CodeKind, kFirstWordByte> kCodeKinds = MakeCodeKinds();
+
+// The classes a token leaves for the next (VerseLayout::prev_class): ' ' a line's start,
+// '.' after closing or separating punctuation, 'L' a letter, 'M' a word, '(' an opening
+// character, 'S' any other. A word or a letter after '.', 'L' or 'M' takes a space.
+bool SpacesWhatFollows(char cls) {
   // One test of a bit for the three classes '.', 'L' and 'M' (all below 128).
   constexpr uint64_t kLow = uint64_t{1} << '.';
   constexpr uint64_t kHigh = (uint64_t{1} << ('L' - 64)) | (uint64_t{1} << ('M' - 64));
   const auto c = static_cast<uint8_t>(cls);
   return c < 64 ? (kLow >> c) & 1 : c < 128 && ((kHigh >> (c - 64)) & 1);
 }
-bool IsOneChar(std::string_view w, uint8_t c) {
-  return w.size() == 1 && static_cast<uint8_t>(w[0]) == c;
+
+// A character's space before it and the class it leaves (not for a line break), after a
+// token of class prev; spaced() tells SpacesWhatFollows(prev), asked only for a letter.
+struct CharRule {
+  bool space;
+  char cls;
+};
+template <typename Spaced>
+[[gnu::always_inline]] inline CharRule CharRuleOf(CodeKind kind, char prev, Spaced spaced) {
+  switch (kind) {
+    case CodeKind::kClosing:
+      return {false, '.'};
+    case CodeKind::kSeparating:
+      return {true, '.'};
+    case CodeKind::kOpening:
+      return {true, '('};
+    case CodeKind::kLetter:
+      return {spaced(), 'L'};
+    case CodeKind::kQuote:
+      return {prev == '.', '('};
+    case CodeKind::kBreak:
+    case CodeKind::kOther:
+      break;
+  }
+  return {false, 'S'};
 }
+
+// A word's one character when it has only one, else 0: the words of one character are
+// the ones the layout treats apart, and most words are longer.
+uint8_t SingleChar(std::string_view word) {
+  return word.size() == 1 ? static_cast<uint8_t>(word[0]) : 0;
+}
+// Whether a word takes a space before it, after a class that spaces what follows: a
+// closing quote and the note's "°" cling to what comes before.
+bool WordTakesSpace(bool spaced, uint8_t single) {
+  return spaced && single != kCloseQuote && single != kNoteWord;
+}
+// The class a word leaves.
+char ClassAfterWord(uint8_t single) {
+  if (single == kNoteWord || single == kCloseQuote) return '.';
+  return single == kOpenQuote ? '(' : 'M';
+}
+// Whether a word of `length` at `column` goes to the next line first.
+bool WordBreaksLine(size_t length, int column, int window_right) {
+  return static_cast<int>(length) + column + kWrapMargin > window_right - 1;
+}
+// In the search text, which has no line ends, a line break is a space, unless the text
+// before it already ends where a word may follow without one.
+bool BreakTakesSpace(char prev) {
+  return prev != '(' && prev != 'S';
+}
+// The marker characters that outputs other than the screen leave out (as they do the word
+// "°"), unless the search asks for the markers.
+bool IsHiddenMarker(uint8_t x) {
+  return x == '#' || x == '*';
+}
+
+using Kind = VerseOut::Kind;
+// The outputs laid out in lines of the text window: the file and the search text are not.
+bool Wraps(Kind kind) {
+  return kind == Kind::kScreen || kind == Kind::kPrinter || kind == Kind::kCount;
+}
+
+// ---- The outputs ----
 
 // One piece of output for the screen, a file or the printer: a space, a character, a
 // line end or a word.
@@ -106,8 +176,9 @@ void WriteReference(Reader& r, const VerseOut& out, const std::string& ref) {
       TextPage& p = r.page();
       p.TextBackground(12);
       p.Write(ref);
-      if (r.scripture().note_flag[0]) p.Write(" \xF8");
-      if (r.scripture().note_flag[1]) p.Write(" *");
+      for (const auto& [flag, marker] : {std::pair{r.scripture().note_flag[0], kNoteMarker1},
+                                         std::pair{r.scripture().note_flag[1], kNoteMarker2}})
+        if (flag) p.Write(std::string{' ', static_cast<char>(marker)});
       p.TextBackground(0);
       if (ref.size() < kReferenceColumns) p.Write(std::string(kReferenceColumns - ref.size(), ' '));
       ShowCurrentReference(r.scr, ref);
@@ -209,7 +280,8 @@ template <bool kText>
   int bits = 0;
   char cls = lay.prev_class;
   const char* text = nullptr;  // the word's, in the dictionary's word text
-  if (x >= 152) {
+  uint8_t single = 0;          // SingleChar of the word
+  if (x >= kFirstWordByte) {
     bool more = true;
     uint8_t b1 = 0, b2 = 0;
     const int len = WordCodeLength(x);
@@ -238,61 +310,36 @@ template <bool kText>
       Sync();
       lay.word = r.scripture().word_storage = DictionaryWord(r, static_cast<uint16_t>(n));
     }
+    single = SingleChar(lay.word);
     if (!kText && Wraps(out.kind) &&
-        static_cast<int>(lay.word.size()) + lay.column + 5 > r.page().WindowRight() - 1)
+        WordBreaksLine(lay.word.size(), lay.column, r.page().WindowRight()))
       bits = kBitBreak;
-    else if (AfterWordLike(lay.prev_class) && !IsOneChar(lay.word, kCloseQuote) &&
-             !IsOneChar(lay.word, kDegree))
+    else if (WordTakesSpace(SpacesWhatFollows(lay.prev_class), single))
       bits = kBitSpace;
     bits += kBitWord;
+  } else if (const CodeKind kind = kCodeKinds[x]; kind == CodeKind::kBreak) {
+    bits = kBitBreak;
   } else {
-    switch (kCodeKinds[x]) {
-      case CodeKind::kBreak:
-        bits = kBitBreak;
-        break;
-      case CodeKind::kClosing:
-        bits = kBitChar;
-        cls = '.';
-        break;
-      case CodeKind::kSeparating:
-        bits = kBitSpace + kBitChar;
-        cls = '.';
-        break;
-      case CodeKind::kOpening:
-        bits = kBitSpace + kBitChar;
-        cls = '(';
-        break;
-      case CodeKind::kLetter:
-        bits = kBitChar + (AfterWordLike(lay.prev_class) ? kBitSpace : 0);
-        cls = 'L';
-        break;
-      case CodeKind::kQuote:
-        bits = kBitChar + (lay.prev_class == '.' ? kBitSpace : 0);
-        cls = '(';
-        break;
-      case CodeKind::kOther:
-        bits = kBitChar;
-        cls = 'S';
-        break;
-    }
+    const char prev = lay.prev_class;
+    const CharRule rule = CharRuleOf(kind, prev, [prev] { return SpacesWhatFollows(prev); });
+    bits = kBitChar + (rule.space ? kBitSpace : 0);
+    cls = rule.cls;
   }
   lay.prev_class = cls;
 
   // Outputs other than the screen leave out the markers and the word "°", unless the
   // search asks for them.
   if ((kText || out.kind != Kind::kScreen) && !show_markers) {
-    if (IsMarker(x))
+    if (IsHiddenMarker(x))
       bits &= ~kBitChar;
-    else if (IsOneChar(lay.word, kDegree))
+    else if (single == kNoteWord)
       bits &= ~kBitWord;
   }
 
   if (kText) {
     if (bits & kBitSpace) Put(' ');
     if (bits & kBitChar) Put(static_cast<char>(x));
-    // The search text has no line ends: a break is a space, unless the text before it
-    // already ends where a word may follow without one.
-    if ((bits & kBitBreak) && lay.prev_class != '(' && lay.prev_class != 'S') Put(' ');
+    if ((bits & kBitBreak) && BreakTakesSpace(lay.prev_class)) Put(' ');
     if (bits & kBitWord) {
       if (text)
         PutWord(text, lay.word.size());
@@ -318,12 +365,7 @@ template <bool kText>
   }
   if (bits & kBitWord) {
     lay.column += static_cast<int>(lay.word.size());
-    if (IsOneChar(lay.word, kDegree) || IsOneChar(lay.word, kCloseQuote))
-      lay.prev_class = '.';
-    else if (IsOneChar(lay.word, kOpenQuote))
-      lay.prev_class = '(';
-    else
-      lay.prev_class = 'M';
+    lay.prev_class = ClassAfterWord(single);
   }
 }
 
@@ -385,7 +427,7 @@ void RenderTextFromImage(Reader& r, uint32_t start, uint32_t end, std::string& i
   char prev = lay.prev_class;
   // Whether prev is a class after which a word or a letter takes a space: kept with prev
   // rather than worked out at every token.
-  bool word_like = AfterWordLike(prev);
+  bool word_like = SpacesWhatFollows(prev);
   auto set_prev = [&prev, &word_like](char cls) {
     prev = cls;
     word_like = cls == '.' || cls == 'L' || cls == 'M';
@@ -404,7 +446,7 @@ void RenderTextFromImage(Reader& r, uint32_t start, uint32_t end, std::string& i
       const uint8_t x = ScrambleByte(image[p++]);
       // Room for the most one token writes but a word: two spaces and a character.
       if (kChecked && limit - out < 3) flush();
-      if (x >= 152) {
+      if (x >= kFirstWordByte) {
         const int len = WordCodeLength(x);
         uint8_t b1 = 0, b2 = 0;
         bool more = true;
@@ -435,16 +477,12 @@ void RenderTextFromImage(Reader& r, uint32_t start, uint32_t end, std::string& i
           s.layout = lay;
           word = s.word_storage = DictionaryWord(r, static_cast<uint16_t>(n));
         }
-        // The words of one character that the layout treats apart; most words are longer.
-        const uint8_t single = word.size() == 1 ? static_cast<uint8_t>(word[0]) : 0;
-        const bool degree = single == kDegree;
-        const bool close_quote = single == kCloseQuote;
-        const bool space = word_like && !close_quote && !degree;
-        if (space) {
+        const uint8_t single = SingleChar(word);
+        if (WordTakesSpace(word_like, single)) {
           *out++ = ' ';
           ++column;
         }
-        if (show_markers || !degree) {
+        if (show_markers || single != kNoteWord) {
           // Unchecked, the bound above holds for a word no longer than a shown word.
           if (text &&
               word.size() <= (kChecked ? static_cast<size_t>(limit - out) : kShownWordLength)) {
@@ -460,52 +498,31 @@ void RenderTextFromImage(Reader& r, uint32_t start, uint32_t end, std::string& i
             }
           }
           column += static_cast<int>(word.size());
+          // Most words are longer than one character: their class is known at once.
           if (single == 0) {
             prev = 'M';
             word_like = true;
           } else {
-            set_prev(degree || close_quote ? '.' : single == kOpenQuote ? '(' : 'M');
+            set_prev(ClassAfterWord(single));
           }
         }  // a hidden "°" leaves no trace in the layout
         continue;
       }
-      bool space = false, character = true;
-      switch (kCodeKinds[x]) {
-        case CodeKind::kBreak:
-          if (prev != '(' && prev != 'S') *out++ = ' ';
-          ++lines;
-          column = 1;
-          set_prev(' ');
-          continue;
-        case CodeKind::kClosing:
-          set_prev('.');
-          break;
-        case CodeKind::kSeparating:
-          space = true;
-          set_prev('.');
-          break;
-        case CodeKind::kOpening:
-          space = true;
-          set_prev('(');
-          break;
-        case CodeKind::kLetter:
-          space = word_like;
-          set_prev('L');
-          break;
-        case CodeKind::kQuote:
-          space = prev == '.';
-          set_prev('(');
-          break;
-        case CodeKind::kOther:
-          set_prev('S');
-          break;
+      const CodeKind kind = kCodeKinds[x];
+      if (kind == CodeKind::kBreak) {
+        if (BreakTakesSpace(prev)) *out++ = ' ';
+        ++lines;
+        column = 1;
+        set_prev(' ');
+        continue;
       }
-      if (!show_markers && IsMarker(x)) character = false;
-      if (space) {
+      const CharRule rule = CharRuleOf(kind, prev, [word_like] { return word_like; });
+      set_prev(rule.cls);
+      if (rule.space) {
         *out++ = ' ';
         ++column;
       }
-      if (character) {
+      if (show_markers || !IsHiddenMarker(x)) {
         *out++ = static_cast<char>(x);
         ++column;
       }

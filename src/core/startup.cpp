@@ -64,8 +64,8 @@ void RunReader(Reader& r) {
   r.file_choice_changed = WriteKeptState;
   r.notes() = NotesState{};
   r.notes().slots[0].base_name = "QUORIN";
-  r.notes().slots[0].marker = 248;
-  r.notes().slots[1].marker = '*';
+  r.notes().slots[0].marker = kNoteMarker1;
+  r.notes().slots[1].marker = kNoteMarker2;
   r.core.author_mode = false;
   r.scr.sound_enabled = true;
   r.scripture().printer_kind = 'P';

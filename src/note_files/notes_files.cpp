@@ -10,6 +10,7 @@
 #include "context/reader.h"
 #include "note_files/notes_state.h"
 #include "platform/host_files.h"
+#include "platform/keys.h"
 #include "platform/scramble.h"
 
 namespace quorin {
@@ -49,7 +50,7 @@ void OpenNotesSlot(Reader& r, const std::string& base_name, int slot) {
   s->scrambled = false;
   s->base_name = base_name;
   s->text_path.clear();
-  s->marker = slot == 1 ? 248 : '*';
+  s->marker = slot == 1 ? kNoteMarker1 : kNoteMarker2;
 
   const std::string index_path = ResolveDataFile(r.pf, base_name + ".TAB");
   if (index_path.empty()) return;

@@ -7,11 +7,12 @@
 #include <string>
 
 #include "platform/file_handle.h"
+#include "platform/keys.h"
 
 namespace quorin {
 
 struct NotesSlot {
-  uint8_t marker = 248;
+  uint8_t marker = kNoteMarker1;
   std::string base_name;
   FileHandle index_file;
   FileHandle text_file;

@@ -15,6 +15,7 @@
 #endif
 
 #include "context/reader.h"
+#include "platform/keys.h"
 #include "platform/scramble.h"
 #include "screen/areas.h"
 #include "screen/folding.h"
@@ -31,8 +32,10 @@ constexpr size_t kMaxTermLength = 80;
 constexpr size_t kMaxPatternLength = 255;
 constexpr size_t kMaxTokenLength = 23;
 
-bool IsMarker(uint8_t c) {
-  return c == '#' || c == '*' || c == 248;
+// A character of a term that asks for the markers in the search text: the marker
+// characters and the note mark "°", which the text otherwise leaves out.
+bool AsksForMarkers(uint8_t c) {
+  return c == '#' || c == '*' || c == kNoteMarker1;
 }
 
 // The formula holds the whole expression: cut short, it would leave terms out of the
@@ -249,7 +252,7 @@ bool ParseSearchExpression(Reader& r) {
         std::string term;
         while (p < e.size() && e[p] != '/') {
           const uint8_t ch = static_cast<uint8_t>(e[p++]);
-          if (IsMarker(ch)) q.marker_search = true;
+          if (AsksForMarkers(ch)) q.marker_search = true;
           if (term.size() < kMaxTermLength)
             term.push_back(static_cast<char>(SearchFold(s.fold, ch)));
         }

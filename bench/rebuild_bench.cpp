@@ -19,6 +19,7 @@
 #include "notes/notes_management.h"
 #include "platform/safe_file.h"
 #include "platform/scripted_platform.h"
+#include "platform/user_text.h"
 #include "screen/areas.h"
 #include "scripture/position.h"
 #include "scripture/reference.h"
@@ -75,22 +76,36 @@ int Main() {
                               RebuildNotesFile(*r);
                             },
                             restore};
-  const bench::Task copy{
-      "its bytes copied, an index of zeros",
-      [&] {
-        ReplacementFile text, tab;
-        InputFile in;
-        in.Open(path);
-        char chunk[64 * 1024];
-        text.Create(work + "/COPY.NOT");
-        for (ptrdiff_t got; (got = in.Read(chunk, sizeof chunk)) > 0;)
-          text.Write(std::string_view(chunk, static_cast<size_t>(got)));
-        tab.Create(work + "/COPY.TAB");
-        tab.Write(index);
-        if (!text.Prepare() || !tab.Prepare() || !text.Install() || !tab.Install()) std::abort();
-      },
-      restore};
+  auto copy_of = [&](const std::string& from) {
+    return [&, from] {
+      ReplacementFile text, tab;
+      InputFile in;
+      in.Open(from);
+      char chunk[64 * 1024];
+      text.Create(work + "/COPY.NOT");
+      for (ptrdiff_t got; (got = in.Read(chunk, sizeof chunk)) > 0;)
+        text.Write(std::string_view(chunk, static_cast<size_t>(got)));
+      tab.Create(work + "/COPY.TAB");
+      tab.Write(index);
+      if (!text.Prepare() || !tab.Prepare() || !text.Install() || !tab.Install()) std::abort();
+    };
+  };
+  const bench::Task copy{"its bytes copied, an index of zeros", copy_of(path), restore};
   bench::Compare(rebuild, copy, bench::Rounds(15), 0);
+
+  // The same notes as a text of the user's in UTF-8, rebuilt into a new pair over the last
+  // one: the check of the whole text and its conversion to cp437 come on top.
+  const std::string text_path = work + "/MINE.TXT";
+  WriteBytes(text_path, Cp437ToUserText(source));
+  const bench::Task from_text{"rebuild from a UTF-8 text",
+                              [&] {
+                                pf.Keys("mine.txt<Enter>");
+                                RebuildNotesFile(*r);
+                              },
+                              [] {}};
+  const bench::Task text_copy{"the text's bytes copied, an index of zeros", copy_of(text_path),
+                              [] {}};
+  bench::Compare(from_text, text_copy, bench::Rounds(15), 0);
   std::fprintf(stderr, "  %zu bytes of notes text, %zu after the rebuild\n", source.size(),
                FileSize(path));
   return 0;

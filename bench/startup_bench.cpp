@@ -36,6 +36,11 @@ bool RunUntil(const std::string& program, const std::string& dir, const char* te
   if (pid == 0) {
     if (::chdir(dir.c_str()) != 0) ::_exit(126);
     ::setenv("TERM", "xterm-256color", 1);
+    // The reader reads what the last run kept from the state directory: one of the run's
+    // own, never the real home's, so every start is the same first start.
+    const std::string home = dir + "/.home";
+    ::setenv("HOME", home.c_str(), 1);
+    ::setenv("XDG_STATE_HOME", (home + "/state").c_str(), 1);
     ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }

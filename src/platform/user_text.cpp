@@ -85,24 +85,32 @@ std::string_view LineEndOf(std::string_view line) {
 std::string UserTextToCp437(std::string_view utf8, std::vector<size_t>* at) {
   std::string out;
   out.reserve(utf8.size());
-  if (at) at->clear();
+  if (at) {
+    at->clear();
+    at->reserve(utf8.size() + 1);
+  }
   size_t pos = 0;
   while (pos < utf8.size()) {
     const size_t start = pos;
+    if (static_cast<uint8_t>(utf8[pos]) < 0x80) {
+      out.push_back(utf8[pos++]);
+      if (at) at->push_back(start);
+      continue;
+    }
     char32_t cp;
-    std::string piece;
+    const char* piece = "?";
+    char own[2] = {0, 0};
     if (!DecodeUtf8(utf8, pos, cp)) {
       ++pos;
-      piece = "?";
     } else if (const int b = UnicodeToCp437(cp); b >= 0) {
-      piece = std::string(1, static_cast<char>(b));
+      own[0] = static_cast<char>(b);
+      piece = own;
     } else if (const char* to = Cp437Transliteration(cp)) {
       piece = to;
-    } else {
-      piece = "?";
     }
+    const size_t before = out.size();
     out += piece;
-    if (at) at->insert(at->end(), piece.size(), start);
+    if (at) at->insert(at->end(), out.size() - before, start);
   }
   if (at) at->push_back(utf8.size());
   return out;

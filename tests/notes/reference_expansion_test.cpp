@@ -19,6 +19,7 @@
 #include "core/command_mode.h"
 #include "notes/notes_test_messages.h"
 #include "platform/cp437.h"
+#include "platform/user_text.h"
 #include "session/session_fixture.h"
 #include "tools/quorinmk/builder.h"
 
@@ -221,6 +222,7 @@ TEST(ReferenceExpansion, AUtf8SermonGetsItsVersesInUtf8AndACp437OneInCp437) {
                                  Exported({"hébreux 11 1"}) + " : la foi.\n" + long_line +
                                  "\n« Amen » œuvre.\n";
     EXPECT_EQ(text, expected);
+    EXPECT_TRUE(IsUtf8(text));
     EXPECT_NE(expected.find(esa), std::string::npos) << expected;
     EXPECT_NE(expected.find(heb), std::string::npos) << expected;
     EXPECT_EQ(ReadFile(s.dir / "SERMON.BAK"), sermon);

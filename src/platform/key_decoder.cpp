@@ -125,7 +125,7 @@ void KeyDecoder::Timeout(int64_t now_ms) {
       Abandon();
       break;
     case State::kUtf8:
-      Char('?');
+      Scan(kNoCharacter);  // a character cut short
       state_ = State::kGround;
       break;
     default:
@@ -180,6 +180,14 @@ void KeyDecoder::Start(State s, int64_t now_ms) {
   seq_.clear();
 }
 
+std::string TypedCharacterKeys(char32_t cp) {
+  const int b = UnicodeToCp437(cp);
+  if (b > 0) return std::string(1, static_cast<char>(b));
+  if (b == 0) return "";
+  if (const char* to = Cp437Transliteration(cp)) return to;
+  return std::string{'\0', static_cast<char>(kNoCharacter)};
+}
+
 void KeyDecoder::Ground(uint8_t byte, int64_t now_ms) {
   if (byte == kEsc) {
     Start(State::kEsc, now_ms);
@@ -196,13 +204,13 @@ void KeyDecoder::Ground(uint8_t byte, int64_t now_ms) {
     seq_.push_back(static_cast<char>(byte));
     utf8_need_ = byte < 0xE0 ? 1 : byte < 0xF0 ? 2 : 3;
   } else {
-    Char('?');  // a stray continuation byte or an impossible lead byte
+    Scan(kNoCharacter);  // a stray continuation byte or an impossible lead byte
   }
 }
 
 void KeyDecoder::Utf8(uint8_t byte, int64_t now_ms) {
   if ((byte & 0xC0) != 0x80) {
-    Char('?');
+    Scan(kNoCharacter);
     state_ = State::kGround;
     Ground(byte, now_ms);
     return;
@@ -214,15 +222,10 @@ void KeyDecoder::Utf8(uint8_t byte, int64_t now_ms) {
   size_t pos = 0;
   char32_t cp = 0;
   if (!DecodeUtf8(seq_, pos, cp) || pos != seq_.size()) {
-    Char('?');
+    Scan(kNoCharacter);
     return;
   }
-  int b = UnicodeToCp437(cp);
-  if (b < 0) {
-    Char('?');
-  } else if (b > 0) {
-    Char(static_cast<uint8_t>(b));
-  }
+  for (char k : TypedCharacterKeys(cp)) keys_.push_back(static_cast<uint8_t>(k));
 }
 
 void KeyDecoder::Csi(uint8_t byte, int64_t now_ms) {

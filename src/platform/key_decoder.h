@@ -16,6 +16,11 @@ struct MouseChange {
   bool operator==(const MouseChange&) const = default;
 };
 
+// The keys a typed character gives: its cp437 byte, else its transliteration as the text's
+// conversion has it (’ gives ', œ gives o then e), else 0 and kNoCharacter. Nothing for a
+// character that stands for nothing (a zero-width space) or for NUL.
+std::string TypedCharacterKeys(char32_t cp);
+
 class KeyDecoder {
  public:
   // A lone Esc is given once this long has passed with no byte after it.

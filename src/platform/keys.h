@@ -22,6 +22,9 @@ inline constexpr uint8_t kF1 = 59, kF2 = 60, kF3 = 61, kF4 = 62, kF5 = 63, kF6 =
                          kF8 = 66, kF9 = 67, kF10 = 68;
 inline constexpr uint8_t kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75, kRight = 77, kEnd = 79,
                          kDown = 80, kPgDn = 81, kIns = 82, kDel = 83;
+// No PC key: a typed character that code page 437 lacks and that has no transliteration,
+// so that a field can refuse it instead of taking a stand-in.
+inline constexpr uint8_t kNoCharacter = 254;
 
 // One key: a character, or (ch 0) an extended key and its scan code. A click that means
 // nothing is the space, as a key the commands ignore.

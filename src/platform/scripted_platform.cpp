@@ -7,6 +7,7 @@
 
 #include "platform/cp437.h"
 #include "platform/host_files.h"
+#include "platform/key_decoder.h"
 
 namespace quorin {
 namespace {
@@ -86,8 +87,8 @@ void ScriptedPlatform::Keys(std::string_view script) {
     size_t pos = i;
     char32_t cp;
     if (DecodeUtf8(script, pos, cp)) {
-      int b = UnicodeToCp437(cp);
-      push_key(static_cast<uint8_t>(b < 0 ? '?' : b));
+      if (cp == 0) push_key(0);
+      for (char k : TypedCharacterKeys(cp)) push_key(static_cast<uint8_t>(k));
       i = pos;
     } else {
       push_key(static_cast<uint8_t>(script[i]));

@@ -65,6 +65,7 @@ class Editor {
   void Control(uint8_t k);
   void Extended();
   void DeleteAtPosition();
+  void NoCharacter();
 
   Screen& s_;
   TextPage& p_;
@@ -195,6 +196,19 @@ void Editor::Printable(uint8_t k) {
   ++pos_;
 }
 
+// A typed character that the text's code page cannot hold: said on the status line, and
+// left out, so that the field never holds a stand-in that would mean something else.
+void Editor::NoCharacter() {
+  const int left = p_.WindowLeft(), top = p_.WindowTop(), right = p_.WindowRight(),
+            bottom = p_.WindowBottom();
+  const int x = p_.WhereX(), y = p_.WhereY();
+  const uint8_t attr = p_.Attr();
+  ShowStatusTimed(s_, s_.Msg("M71B"), 2000, true);
+  p_.SetWindow(left, top, right, bottom);
+  p_.SetAttr(attr);
+  p_.GotoXY(x, y);
+}
+
 void Editor::DeleteAtPosition() {
   if (text_[static_cast<size_t>(pos_ - 1)] == '.') point_ = false;
   text_.erase(static_cast<size_t>(pos_ - 1), 1);
@@ -271,6 +285,9 @@ void Editor::Extended() {
       break;
     case kIns:
       insert_ = !insert_;
+      break;
+    case kNoCharacter:
+      NoCharacter();
       break;
     case kDel:
       fresh_ = false;

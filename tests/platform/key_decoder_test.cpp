@@ -1,6 +1,8 @@
 // Key decoder tests: terminal byte streams in, PC keys and mouse button changes out.
 #include "platform/key_decoder.h"
 
+#include "platform/keys.h"
+
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -72,13 +74,19 @@ const Case kCases[] = {
        "a"}},
      0,
      {130, 128, 'a'}},
-    {"a letter cp437 lacks becomes ?", {{0, "€x"}}, 0, {'?', 'x'}},
+    // What cp437 lacks is transliterated as the text was; what has no transliteration, and
+    // what is no UTF-8, is a key of its own that a field refuses, never a stand-in "?".
+    {"typography cp437 lacks is transliterated",
+     {{0, "l’œ—«"}},
+     0,
+     {'l', '\'', 'o', 'e', '-', 174}},
+    {"a character with no transliteration", {{0, "€x"}}, 0, {0, kNoCharacter, 'x'}},
     {"UTF-8 split across reads", {{0, "\xc3"}, {5, "\xa9"}}, 5, {130}},
-    {"malformed UTF-8: lead byte then ASCII", {{0, "\xc3("}}, 0, {'?', '('}},
-    {"malformed UTF-8: stray continuation", {{0, "\xa9z"}}, 0, {'?', 'z'}},
-    {"malformed UTF-8: overlong form", {{0, "\xc0\xaf"}}, 0, {'?', '?'}},
-    {"malformed UTF-8: cut short", {{0, "\xe2\x82"}}, 1000, {'?'}},
-    {"malformed UTF-8: Esc inside a character", {{0, "\xc3\x1b"}}, 1000, {'?', 27}},
+    {"malformed UTF-8: lead byte then ASCII", {{0, "\xc3("}}, 0, {0, kNoCharacter, '('}},
+    {"malformed UTF-8: stray continuation", {{0, "\xa9z"}}, 0, {0, kNoCharacter, 'z'}},
+    {"malformed UTF-8: overlong form", {{0, "\xc0\xaf"}}, 0, {0, kNoCharacter, 0, kNoCharacter}},
+    {"malformed UTF-8: cut short", {{0, "\xe2\x82"}}, 1000, {0, kNoCharacter}},
+    {"malformed UTF-8: Esc inside a character", {{0, "\xc3\x1b"}}, 1000, {0, kNoCharacter, 27}},
     {"X10 left press and release",
      {{0, X10(0, 3, 1) + X10(3, 3, 1)}},
      0,

@@ -160,6 +160,7 @@ const Required kRequiredCodes[] = {
     {"M69", "expression editor title"},
     {"M70", "before an accepted expression"},
     {"M71", "invalid expression"},
+    {"M71B", "a typed character with no equivalent in the text refused"},
     {"M72", "unit editor title"},
     {"M73", "search menu title"},
     {"M74", "search menu commands"},

@@ -28,6 +28,7 @@ std::vector<std::pair<std::string, std::string>> SearchMessages() {
       {"M69", "Expression"},
       {"M70", "Cherche "},
       {"M71", "Expression invalide"},
+      {"M71B", "Caractère refusé"},
       {"M72", "Unité"},
       {"M73", "Recherche"},
       {"M74", "E I S P F, R A L C : "},

@@ -131,6 +131,38 @@ TEST(SearchSession, CodeScanChecksTheFirstTermWithItsTypedSpacing) {
   }
 }
 
+// Typed with the characters of the source text, a term is converted as the text was: the
+// typographic apostrophe and the ligature find what the builder made of them, and a
+// character with no equivalent is refused on the spot instead of becoming a "?".
+TEST(SearchSession, ATermIsTypedAsTheTextWasConverted) {
+  const struct {
+    const char* typed;
+    const char* held;   // the expression the field gave
+    const char* found;  // the verse F5 finds, "" when not searched
+    bool refused;       // a character was refused with a notice
+  } cases[] = {
+      {"/l’eau vive/", "/l'eau vive/", "EXO  1:  3", false},
+      {"/son œuvre/", "/son oeuvre/", "GEN  2:  2", false},
+      {"/Dieu—/", "/Dieu-/", "", false},
+      {"/€/", "//", "", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    SearchRun s(Genesis());
+    std::vector<std::string> notices;
+    s.pf.on_delay = [&](int ms) {
+      if (ms == 2000) notices.push_back(s.Row(24));
+    };
+    s.Run(Expression(c.typed) + (*c.found ? "<F5>" : ""));
+    EXPECT_EQ(s.r.search().expression, c.held);
+    EXPECT_EQ(notices, c.refused ? std::vector<std::string>{"Caractère refusé"}
+                                 : std::vector<std::string>{});
+    if (*c.found) {
+      EXPECT_EQ(s.BottomReference(), c.found);
+    }
+  }
+}
+
 TEST(SearchSession, AFirstWordMissingFromTheDictionaryEndsTheSearch) {
   // Folded, the first term is still looked for among the words; a formula that could hold
   // without it ends all the same, since what was typed cannot be found.

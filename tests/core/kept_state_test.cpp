@@ -3,7 +3,9 @@
 // request; a state file that is damaged or names what is gone costs nothing but itself.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -11,6 +13,8 @@
 #include "core/kept_state.h"
 #include "core/startup.h"
 #include "notes/notes_test_messages.h"
+#include "platform/file_faults.h"
+#include "platform/safe_file.h"
 #include "session/session_fixture.h"
 
 namespace quorin::test {
@@ -156,6 +160,21 @@ TEST_F(KeptStateTest, ADamagedStateIsPassedOverWithoutAWord) {
     EXPECT_EQ(run.pf.BeepCount(), 0) << c.what;
     EXPECT_EQ(run.Row(24), "") << c.what;
   }
+}
+
+TEST_F(KeptStateTest, AStateThatCannotBeWrittenWholeLeavesTheOldOne) {
+  ASSERT_EQ(s.Run("<Right><Right>QO"), 0);
+  const std::string kept = ReadFile(StatePath());
+  ASSERT_NE(kept.find("verse 3\n"), std::string::npos) << kept;
+  for (FileOp op : {FileOp::kWrite, FileOp::kFlush}) {
+    LaterRun next(env);
+    next.pf.file_faults.Add({FileNameOf(StatePath()), op, 10, ENOSPC});
+    EXPECT_EQ(next.Run("<Right>QO"), 0);
+    EXPECT_EQ(next.pf.BeepCount(), 1) << "the quit question's, and no other";
+    EXPECT_EQ(ReadFile(StatePath()), kept);
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home / "state/quorin"), {}), 1)
+      << "a temporary stayed behind";
 }
 
 TEST_F(KeptStateTest, NoStateDirectoryMeansNothingIsKept) {

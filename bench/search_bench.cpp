@@ -83,6 +83,7 @@ class Loaded {
   }
 
   Reader& r() { return *r_; }
+  ScriptedPlatform& pf() { return pf_; }
   std::string ExportPath() const { return work_ / "export.tsv"; }
   std::string ListPath() const { return work_ / "BENCH.IND"; }
 
@@ -220,6 +221,23 @@ int Main() {
   std::fprintf(stderr, "  /the/: %u hits, %u occurrences, %zu lines in the list; counted %u\n",
                r.search().hit_count, r.search().occurrence_count, data.ListLines(), counted);
   bench::Compare(collect_f5, collect_f9, rounds, 1.0);
+
+  // With the sound on, on a terminal's bell: beeps that come together ring once, and the
+  // hits whose beep is not heard cost what they cost silent.
+  data.pf().speaker = false;
+  const Task sound_on{"F5 collecting /the/, sound on (bell)", [&] { RunSearch(r, 'R'); },
+                      [&] {
+                        data.PrepareSearch(true);
+                        r.scr.sound_enabled = true;
+                      }};
+  const Task sound_off{"F5 collecting /the/, sound off", [&] { RunSearch(r, 'R'); },
+                       [&] {
+                         data.PrepareSearch(true);
+                         r.scr.sound_enabled = false;
+                       }};
+  bench::Compare(sound_on, sound_off, rounds, 1.1);
+  r.scr.sound_enabled = false;
+  data.pf().speaker = true;
 
   // The unit scan of two terms.
   if (!data.Compile("/faith/ ET /works/")) return 1;

@@ -31,8 +31,11 @@ class HeadlessPlatform : public Platform {
   // A notice's pause costs nothing; the notice is kept, since no one saw it.
   void Delay(int) override { KeepStatusLine(); }
 
+  // No sound at all: nothing waits for a tune, and nothing is done to go with a beep.
   void Tone(int) override {}
   void Silence() override {}
+  bool TonesKeepTime() override { return false; }
+  bool BeepWouldSound() override { return false; }
 
   bool PrinterReady() override { return false; }
   bool PrinterWrite(uint8_t) override { return false; }

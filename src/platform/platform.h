@@ -72,6 +72,11 @@ class Platform {
   virtual void Tone(int hz) = 0;
   virtual void Silence() = 0;
   virtual bool TonesKeepTime() { return true; }
+  // Whether a beep now would be heard. A bell rings once for beeps that come closer together
+  // than the ear tells apart (kBellMergeMs): the later ones are not heard, and a caller may
+  // leave out what it does only to go with the sound. A speaker is always heard.
+  virtual bool BeepWouldSound() { return true; }
+  static constexpr int kBellMergeMs = 100;
 
   // Printer: readiness, one byte out (false on a write error), end of a print job.
   virtual bool PrinterReady() = 0;

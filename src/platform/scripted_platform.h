@@ -43,9 +43,17 @@ class ScriptedPlatform : public Platform {
     now_ms_ += ms;
   }
 
-  void Tone(int hz) override { tones.push_back({now_ms_, hz}); }
+  // Without a speaker a tone is a bell, recorded only when it rings.
+  void Tone(int hz) override {
+    if (!speaker && hz > 0) {
+      if (!BeepWouldSound()) return;
+      last_bell_ms_ = now_ms_;
+    }
+    tones.push_back({now_ms_, hz});
+  }
   void Silence() override { tones.push_back({now_ms_, 0}); }
   bool TonesKeepTime() override { return speaker; }
+  bool BeepWouldSound() override { return speaker || now_ms_ - last_bell_ms_ >= kBellMergeMs; }
 
   bool PrinterReady() override;
   bool PrinterWrite(uint8_t byte) override;
@@ -99,6 +107,7 @@ class ScriptedPlatform : public Platform {
   std::deque<Event> events_;
   int64_t script_ms_ = 0;
   int64_t now_ms_ = 0;
+  int64_t last_bell_ms_ = -kBellMergeMs;
   int last_x_ = 0, last_y_ = 0;
   long idle_spins_ = 0;
   bool release_seen_pending_ = false;

@@ -236,6 +236,7 @@ struct TerminalPlatform::State {
 
   bool console = false;
   bool sounding = false;
+  int64_t last_bell_ms = -1000;
   // PrinterReady said no since the last wait: the wait must come back to ask again.
   bool printer_waiting = false;
 
@@ -638,13 +639,22 @@ void TerminalPlatform::Tone(int hz) {
     s.sounding = true;
     return;
   }
-  // No speaker to hold a tone: one bell when a sound starts, none for the later notes.
-  if (!s.sounding && s.open) ::beep();
+  // No speaker to hold a tone: one bell when a sound starts, none for the later notes, and
+  // none for a sound that starts within the merge time of the last bell.
+  if (!s.sounding && s.open && BeepWouldSound()) {
+    ::beep();
+    s.last_bell_ms = NowMs();
+  }
   s.sounding = true;
 }
 
 bool TerminalPlatform::TonesKeepTime() {
   return s_->console;
+}
+
+bool TerminalPlatform::BeepWouldSound() {
+  const State& s = *s_;
+  return s.console || NowMs() - s.last_bell_ms >= kBellMergeMs;
 }
 
 void TerminalPlatform::Silence() {

@@ -56,6 +56,7 @@ class TerminalPlatform : public Platform {
   void Tone(int hz) override;
   void Silence() override;
   bool TonesKeepTime() override;
+  bool BeepWouldSound() override;
 
   bool PrinterReady() override;
   bool PrinterWrite(uint8_t byte) override;

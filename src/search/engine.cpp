@@ -120,16 +120,18 @@ void DrawHitReport(Reader& r) {
 }
 
 // Counts a hit and reports it; the beep sounds after the whole line is written, so that the
-// line the beep shows is complete. A silent report may wait for DrawPendingReport.
-void ReportHit(Reader& r, bool beep, bool may_wait) {
+// line the beep shows is complete. A silent report may wait for DrawPendingReport, and so
+// may one whose beep would not be heard (a bell that rang a moment ago). True when it beeped.
+bool ReportHit(Reader& r, bool beep, bool may_wait) {
   ++r.search().hit_count;
-  const bool sounds = beep && r.scr.sound_enabled;
+  const bool sounds = beep && r.scr.sound_enabled && r.pf.BeepWouldSound();
   if (may_wait && !sounds) {
     r.search().report_pending = true;
-    return;
+    return false;
   }
   DrawHitReport(r);
   if (sounds) Beep(r.pf);
+  return sounds;
 }
 
 // The report of the hits since the last one drawn, when the clock has moved since the status
@@ -429,7 +431,7 @@ class CodeScan {
     tested_occurrences_ = s.occurrence_count - occurrences;
     if (!tested_hit_) return false;
 
-    ReportHit(r_, r_.list().collect, r_.list().collect);
+    const bool beeped = ReportHit(r_, r_.list().collect, r_.list().collect);
     if (r_.list().collect && r_.scripture().current_reference != s.last_listed_reference) {
       AddCurrentReference(r_);
       if (!s.report_pending) ShowLastHeldLine(r_);  // the report was drawn: the line too
@@ -438,7 +440,7 @@ class CodeScan {
       s.last_listed_reference = r_.scripture().current_reference;
       // A line only held takes no time; a beep, or a line written or asked for, may.
       const ReferenceList& list = r_.list();
-      return r_.scr.sound_enabled || !list.holding || list.file == nullptr;
+      return beeped || !list.holding || list.file == nullptr;
     }
     DrawPendingReport(r_, true);  // the list was cancelled: this hit is shown
     PlayFoundTune(r_);
@@ -487,8 +489,7 @@ class CodeScan {
   bool TestedAgain() {
     r_.search().occurrence_count += tested_occurrences_;
     if (!tested_hit_) return false;
-    ReportHit(r_, r_.list().collect, r_.list().collect);
-    return r_.list().collect && r_.scr.sound_enabled;
+    return ReportHit(r_, r_.list().collect, r_.list().collect);
   }
 
   Reader& r_;
@@ -616,13 +617,14 @@ void VerseWalk(Reader& r, const TermCodes& term1, bool needs_term1, uint32_t sta
       ++pos.v;
       continue;
     }
-    for (size_t k = 0; k < times; ++k) ReportHit(r, r.list().collect, r.list().collect);
+    bool beeped = false;
+    for (size_t k = 0; k < times; ++k) beeped |= ReportHit(r, r.list().collect, r.list().collect);
     if (r.list().collect) AddCurrentReference(r);
     if (r.list().collect) {
       if (!s.report_pending) ShowLastHeldLine(r);  // the report was drawn: the line too
       // A beep, or a line written or asked for, takes a while: the keyboard is asked next.
       const ReferenceList& list = r.list();
-      if (r.scr.sound_enabled || !list.holding || list.file == nullptr) next_poll = end;
+      if (beeped || !list.holding || list.file == nullptr) next_poll = end;
       ++pos.v;
       continue;
     }

@@ -366,6 +366,24 @@ std::vector<mk::Verse> ManyHits() {
   return out;
 }
 
+// On a terminal's bell the beeps of a collecting scan come together and ring once; on a
+// speaker each keeps its 40 ms. The list is the same.
+TEST(SearchSession, ACollectingScanRingsTheBellOnceButKeepsEverySpeakerBeep) {
+  std::string lists[2];
+  for (const bool speaker : {true, false}) {
+    SCOPED_TRACE(speaker ? "speaker" : "bell");
+    SearchRun s(ManyHits());
+    s.pf.speaker = speaker;
+    s.Run(Expression("/terre/") + kCollect + "<F5>" + kListName);
+    EXPECT_EQ(s.Row(24).rfind("Fin de recherche, 2000 vers.", 0), 0u) << s.Row(24);
+    // One beep comes two seconds before the scan, while the keys set it up.
+    EXPECT_EQ(s.pf.BeepCount() - 1, speaker ? 2000 : 1);
+    lists[speaker] = ReadFile(s.dir / "TROUVE.IND");
+  }
+  EXPECT_EQ(std::count(lists[0].begin(), lists[0].end(), '\n'), 2000);
+  EXPECT_EQ(lists[0], lists[1]);
+}
+
 TEST(SearchSession, EscStopsACollectingScanWithinFiftyMilliseconds) {
   // The Esc arrives 40 seconds after the keys, during a beep, alone or behind twenty other keys.
   for (const std::string& keys : {std::string("<Esc>"), std::string(20, 'x') + "<Esc>"}) {

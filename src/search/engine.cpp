@@ -610,8 +610,9 @@ void VerseWalk(Reader& r, const TermCodes& term1, bool needs_term1, uint32_t sta
       q.term_result[0] = places > 0 && MatchTerm(r, 1, text);
       hit = (q.term_result[0] || !needs_term1) && MatchFormula(r, 2, text);
     }
-    // Each further place of term 1 tests the same text again: it counts what the first did.
-    const size_t times = q.term_result[0] ? places : 1;
+    // Each further place of term 1 tests the same text again: it counts what the first did,
+    // up to the hit that stops a search that does not collect.
+    const size_t times = q.term_result[0] && (!hit || r.list().collect) ? places : 1;
     s.occurrence_count += (s.occurrence_count - occurrences) * static_cast<uint32_t>(times - 1);
     if (!hit) {
       ++pos.v;
@@ -637,7 +638,7 @@ void VerseWalk(Reader& r, const TermCodes& term1, bool needs_term1, uint32_t sta
     s.stop = true;
   }
   if (!s.stop) {  // the range passed or Esc: the search ends where the walk stands
-    VerseAtCodeOffset(r, s.last_key == kEsc ? at : end_offset);
+    VerseAtCodeOffset(r, s.last_key == kEsc ? at : std::max(start_offset, end_offset));
     RefreshReference(r);
   }
 }

@@ -152,9 +152,14 @@ TEST(CodeScan, AWordsCodeInsideAnotherWordsCodeIsNoHit) {
   ASSERT_NE(first.find(" " + words[216] + " "), std::string::npos) << words[216];
   ASSERT_EQ(MaskedWordCode(217).substr(1), MaskedWordCode(1));
 
-  s.Run(Expression("/Dieu/") + "<F5>");
-  EXPECT_EQ(s.Row(24), "Trouvé : 1 vers.,    0 min  0");
-  EXPECT_EQ(s.BottomReference(), "GEN  1:  2");
+  // Alike where the scan walks the verses' codes: a formula that holds without its first
+  // term, a folded first term.
+  for (const char* e : {"/Dieu/", "/Dieu/ OU /licorne/", "MAJ /dieu/"}) {
+    SCOPED_TRACE(e);
+    s.Run(Expression(e) + "<F5>");
+    EXPECT_EQ(s.Row(24), "Trouvé : 1 vers.,    0 min  0");
+    EXPECT_EQ(s.BottomReference(), "GEN  1:  2");
+  }
 }
 
 TEST(CodeScan, TermPatternIsTheCodesOfTheTermsWords) {

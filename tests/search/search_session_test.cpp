@@ -90,15 +90,21 @@ TEST(SearchSession, F6GoesOnAfterTheVerseFoundUntilTheEndReport) {
 }
 
 TEST(SearchSession, ARangeEndingEarlierStopsTheSearchThere) {
-  SearchRun s(Genesis());
-  // F8 sets the end of the range to GEN 1:4; F6 after it finds nothing more.
-  s.Run("<F8>gen 1 4<Enter><Esc>" + Expression("/lumière/") + "<F5>" + kPause + "<F6>" + kPause +
-        "<F6>");
-  ASSERT_EQ(s.pf.before_extended.size(), 4u);
-  EXPECT_EQ(BottomReference(s.pf.before_extended[3].bottom), "GEN  1:  4");
-  EXPECT_EQ(s.Row(24), "Fin de recherche, 2 vers.,    0 min  0");
-  // The end report shows the verse after the range.
-  EXPECT_EQ(s.BottomReference(), "GEN  1:  5");
+  // The pattern scan, and the verse walk of a formula that holds without its first term
+  // and of a folded first term, end alike.
+  for (const char* e : {"/lumière/", "/lumière/ OU /licorne/", "MAJ /lumiere/"}) {
+    SCOPED_TRACE(e);
+    SearchRun s(Genesis());
+    // F8 sets the end of the range to GEN 1:4; F6 after it finds nothing more, twice.
+    s.Run("<F8>gen 1 4<Enter><Esc>" + Expression(e) + "<F5>" + kPause + "<F6>" + kPause + "<F6>" +
+          kPause + "<F6>");
+    ASSERT_EQ(s.pf.before_extended.size(), 5u);
+    EXPECT_EQ(BottomReference(s.pf.before_extended[3].bottom), "GEN  1:  4");
+    EXPECT_EQ(BottomReference(s.pf.before_extended[4].bottom), "GEN  1:  5");
+    EXPECT_EQ(s.Row(24), "Fin de recherche, 2 vers.,    0 min  0");
+    // Each end report shows the verse after where the search began.
+    EXPECT_EQ(s.BottomReference(), "GEN  2:  1");
+  }
 }
 
 TEST(SearchSession, UnitScanCountsEveryOccurrenceOfTheCountedTerm) {

@@ -58,12 +58,22 @@ bool IsDigits(const std::string& a) {
   return !a.empty() && std::all_of(a.begin(), a.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+bool IsJoiner(char c) {
+  return c == ';' || c == '-' || c == ',' || c == ':';
+}
+
 // A reference may come as one argument ("gen 12 7") or as several ("gen 12 7"): a number
-// joins the reference before it, and so does a word after a lone number ("1 co 13").
+// joins the reference before it ("16-18" and "3:16" too), so does a word after a lone
+// number ("1 co 13"), and a list or a range goes on after ";" or "-" ("ps 23;" "jn 3 16").
 std::vector<std::string> GroupReferences(const std::vector<std::string>& words) {
   std::vector<std::string> refs;
   for (const std::string& w : words) {
-    if (!refs.empty() && (IsDigits(w) || IsDigits(refs.back())))
+    const bool number_like = !w.empty() && std::all_of(w.begin(), w.end(), [](char c) {
+      return (c >= '0' && c <= '9') || IsJoiner(c);
+    });
+    const bool joins = number_like || (!w.empty() && IsJoiner(w[0]));
+    if (!refs.empty() &&
+        (joins || IsDigits(refs.back()) || (!refs.back().empty() && IsJoiner(refs.back().back()))))
       refs.back() += " " + w;
     else
       refs.push_back(w);
@@ -190,11 +200,12 @@ class Command {
     st.current_reference = r_.search().start_reference;
   }
 
-  // Makes the reference current; a reference the parser does not take is an error.
-  ParsedReference GoTo(const std::string& text) {
-    ParsedReference p = ParseReference(r_, Utf8ToCp437(text));
-    if (!p.valid) throw CommandError{"référence invalide : " + text};
-    r_.scripture().pos = p.pos;
+  // The references of a text; a book word that names no book, or a text the parser does
+  // not take whole, is an error.
+  ParsedReferences References(const std::string& text) {
+    ParsedReferences p = ParseReferences(r_, Utf8ToCp437(text));
+    if (!p.unknown_book.empty()) throw CommandError{"livre inconnu : " + Utf8(p.unknown_book)};
+    if (!p.complete) throw CommandError{"référence invalide : " + text};
     return p;
   }
 
@@ -217,26 +228,25 @@ class Command {
   int Show() {
     bool failed = false;
     for (const std::string& ref : o_.references) {
-      ParsedReference p;
+      ParsedReferences p;
       try {
-        p = GoTo(ref);
+        p = References(ref);
       } catch (const CommandError& e) {
         errors_.push_back(e.message);
         failed = true;
         continue;
       }
+      // Every verse named, a chapter or a book alone whole, in the order written; the
+      // next argument reads on from the last reference of this one.
       ScriptureState& st = r_.scripture();
-      if (p.names_verse) {
-        WriteVerse();
-        continue;
-      }
-      // A chapter alone: every verse of it.
-      const int32_t c = st.pos.c;
-      const int32_t last = c < st.verses.C ? st.verses.First(c + 1) - 1 : st.verses.V;
-      for (int32_t v = st.pos.v; v <= last; ++v) {
-        st.pos.v = v;
-        NormalizePosition(r_);
-        WriteVerse();
+      for (const ReferenceSpan& span : p.spans) {
+        st.pos = span.from.pos;
+        for (int32_t v = span.from.pos.v; v <= span.last; ++v) {
+          st.pos.v = v;
+          NormalizePosition(r_);
+          WriteVerse();
+        }
+        st.pos = span.from.pos;
       }
     }
     return failed ? 2 : 0;
@@ -265,11 +275,16 @@ class Command {
                            " (premier terme : l'orthographe exacte du texte, ou --unit 1 "
                            "pour chercher dans le texte des versets)"};
     }
-    for (const auto& [text, bound] :
-         {std::pair{o_.from, &s.start_reference}, std::pair{o_.to, &s.end_reference}}) {
-      if (text.empty()) continue;
-      GoTo(text);
-      *bound = FormatReference(r_);
+    // The range starts at the first verse --from names and ends at the last verse --to
+    // names: "--to nom" takes in the whole of the book.
+    if (!o_.from.empty()) {
+      r_.scripture().pos = References(o_.from).spans.front().from.pos;
+      s.start_reference = FormatReference(r_);
+    }
+    if (!o_.to.empty()) {
+      r_.scripture().pos.v = References(o_.to).spans.back().last;
+      NormalizePosition(r_);
+      s.end_reference = FormatReference(r_);
     }
     if (o_.unit) {
       s.unit = o_.unit;

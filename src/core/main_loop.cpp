@@ -2,9 +2,11 @@
 // and dispatched to navigation, paging, the menus of the subsystems, or the quit question.
 #include "core/main_loop.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "context/menu.h"
 #include "context/reader.h"
@@ -19,6 +21,7 @@
 #include "scripture/display.h"
 #include "scripture/position.h"
 #include "scripture/printing.h"
+#include "scripture/reference.h"
 #include "scripture/reference_parser.h"
 #include "scripture/scripture_state.h"
 #include "search/engine.h"
@@ -188,9 +191,41 @@ void SearchTo(Reader& r) {
   SearchMenu(r);
 }
 
+// A range or a list from the top of a cleared window, its verses in order as far as the
+// window holds them without scrolling, no note by itself, as a page; the first one stays
+// the current verse.
+void ShowNamedVerses(Reader& r, const std::vector<ReferenceSpan>& spans) {
+  ScriptureState& st = r.scripture();
+  Position& p = st.pos;
+  const int height = r.scr.TextHeight();
+  ClearVerseWindow(r);
+  bool first = true, room = true;
+  for (const ReferenceSpan& span : spans) {
+    for (int32_t v = span.from.pos.v; room && v <= span.last; ++v, first = false) {
+      p.v = v;
+      NormalizePosition(r);
+      const int row = r.page().WhereY();
+      room = first || row < height - 5 || (row - 1) + ShowVerse(r, VerseOut::Count()) < height;
+      if (room) ShowVerse(r, VerseOut::ScreenWithoutNote());
+    }
+  }
+  p = spans.front().from.pos;
+  st.page_top_verse = p.v;
+  // The bottom line names the first verse again, as its heading did.
+  std::string ref = FormatReference(r);
+  if (p.verse_number == 0) ref.resize(std::min(ref.size(), ref.find(':')));
+  st.current_reference = ref;
+  ShowCurrentReference(r.scr, ref);
+}
+
 void GoToReference(Reader& r) {
-  std::string ref = AskReference(r, r.scripture().last_entered_reference);
-  if (!ref.empty()) ShowAsPageTop(r);
+  const AskedReferences asked = AskReferences(r, r.scripture().last_entered_reference);
+  if (asked.reference.empty()) return;
+  const std::vector<ReferenceSpan>& spans = asked.parsed.spans;
+  if (asked.parsed.Single())
+    ShowAsPageTop(r);
+  else
+    ShowNamedVerses(r, spans);
 }
 
 void PrintCurrentVerse(Reader& r) {

@@ -20,6 +20,8 @@
 #include "screen/areas.h"
 #include "screen/line_editor.h"
 #include "scripture/display.h"
+#include "scripture/position.h"
+#include "scripture/reference.h"
 #include "scripture/reference_parser.h"
 #include "scripture/scripture_state.h"
 
@@ -99,27 +101,33 @@ class Expansion {
     for (size_t at = line.find(open_); at != std::string::npos; at = line.find(open_)) {
       if (!out.Write(std::string_view(line).substr(0, at))) return false;
       line.erase(0, at + open_.size());
-      std::string reference;
+      ParsedReferences parsed;
       const size_t close = line.find(close_);
       if (close != std::string::npos) {
-        reference = line.substr(0, close);
+        parsed = ParseReferences(r_, ForParser(line.substr(0, close), nullptr));
         line.erase(0, close + close_.size());
       } else {
-        // No closing delimiter: the reference ends where the parser stops.
+        // No closing delimiter: the references end where the parser stops.
         std::vector<size_t> from;
         const std::string cp437 = ForParser(line, &from);
-        const size_t after = std::min(ParseReference(r_, cp437).end, cp437.size());
-        const size_t bytes = utf8_ ? from[after] : after;
-        reference = line.substr(0, bytes);
-        line.erase(0, bytes);
+        parsed = ParseReferences(r_, cp437);
+        const size_t after = std::min(parsed.end, cp437.size());
+        line.erase(0, utf8_ ? from[after] : after);
       }
-      const ParsedReference p = ParseReference(r_, ForParser(reference, nullptr));
-      if (!p.valid) continue;
-      // The next reference without a book reads on from this one.
-      r_.scripture().pos = p.pos;
-      ShowCurrentReference(r_.scr, p.text);
-      const std::string verse = WithLineEnds(VerseFileText(r_), verse_end);
-      if (!out.Write(utf8_ ? Cp437ToUserText(verse) : verse)) return false;
+      // A range or a list gives every verse it names, a single reference its one verse; the
+      // last one written stays current, for a reference without a book after it.
+      for (const ReferenceSpan& span : parsed.spans) {
+        const int32_t last = parsed.Single() ? span.from.pos.v : span.last;
+        for (int32_t v = span.from.pos.v; v <= last; ++v) {
+          Position& pos = r_.scripture().pos;
+          pos = span.from.pos;
+          pos.v = v;
+          NormalizePosition(r_);
+          ShowCurrentReference(r_.scr, FormatReference(r_));
+          const std::string verse = WithLineEnds(VerseFileText(r_), verse_end);
+          if (!out.Write(utf8_ ? Cp437ToUserText(verse) : verse)) return false;
+        }
+      }
     }
     return out.Write(line) && out.Write(end);
   }

@@ -12,6 +12,7 @@
 #include "screen/folding.h"
 #include "screen/hotkeys.h"
 #include "screen/line_editor.h"
+#include "scripture/book_names.h"
 #include "scripture/position.h"
 #include "scripture/scripture_state.h"
 
@@ -20,6 +21,7 @@ namespace {
 
 constexpr size_t kMaxRunText = 10;  // stored words and numbers are cut to this
 constexpr size_t kMaxReferenceText = 20;
+constexpr size_t kFoldedLength = 23;  // a reference must begin within them
 // The prompt takes as much as the parser reads (it folds and keeps 23 characters), so
 // that a book named in full, "1 Corinthiens 13", fits before the field ends by itself.
 constexpr int kPromptFieldLength = 23;
@@ -48,7 +50,9 @@ struct Scan {
   size_t last_number_end = 1;
 };
 
-Scan ScanInput(const std::string& s, char verse_letter) {
+// A book name that the table knows ends at name_end (0-based, 0 for none): the scan goes
+// on after it as after a book's three letters, with a first word that is no verse letter.
+Scan ScanInput(const std::string& s, char verse_letter, size_t name_end) {
   Scan sc;
   sc.words[0] = std::string(1, verse_letter);
   const size_t n = s.size();
@@ -57,15 +61,25 @@ Scan ScanInput(const std::string& s, char verse_letter) {
   auto skip = [&] {
     while (i <= n && !IsUpperLetter(at(i)) && !IsDigit(at(i))) ++i;
   };
-  skip();
-  for (;;) {
+  if (name_end > 0) {
+    sc.signature = "A";
+    sc.words[0] = std::string(1, '\0');
+    sc.word_count = 1;
+    i = sc.first_word_end = name_end + 1;
+  } else {
+    skip();
+  }
+  for (bool named = name_end > 0;; named = false) {
     size_t from = i;
-    while (i <= n && IsUpperLetter(at(i))) ++i;
-    size_t len = i - from;
-    if (len > 0) sc.signature += len == 1 ? 'L' : len == 2 ? 'D' : 'A';
-    if (sc.first_word_end == 1) sc.first_word_end = i;
-    if (len > 0 && sc.word_count < 2)
-      sc.words[sc.word_count++] = s.substr(from - 1, std::min(len, kMaxRunText));
+    size_t len = 0;
+    if (!named) {
+      while (i <= n && IsUpperLetter(at(i))) ++i;
+      len = i - from;
+      if (len > 0) sc.signature += len == 1 ? 'L' : len == 2 ? 'D' : 'A';
+      if (sc.first_word_end == 1) sc.first_word_end = i;
+      if (len > 0 && sc.word_count < 2)
+        sc.words[sc.word_count++] = s.substr(from - 1, std::min(len, kMaxRunText));
+    }
     skip();
 
     from = i;
@@ -85,6 +99,48 @@ Scan ScanInput(const std::string& s, char verse_letter) {
   return sc;
 }
 
+bool IsAlphanumeric(char c) {
+  return IsUpperLetter(c) || IsDigit(c);
+}
+
+struct NameMatch {
+  int book = 0;
+  size_t end = 0;  // 0-based, just after the name
+};
+
+// The longest run of words at the start of the folded input, a lone digit before them
+// allowed ("1 Co", "1Jn", "Cantique des cantiques"), that the book names know.
+NameMatch MatchBookName(const BookNames& names, const std::string& s) {
+  constexpr int kMaxNameWords = 4;
+  const size_t n = s.size();
+  size_t i = 0;
+  auto skip = [&](size_t j) {
+    while (j < n && !IsAlphanumeric(s[j])) ++j;
+    return j;
+  };
+  i = skip(i);
+  std::string key;
+  if (i < n && IsDigit(s[i]) && (i + 1 == n || !IsDigit(s[i + 1]))) key = s[i], i = skip(i + 1);
+  NameMatch best;
+  for (int words = 0; words < kMaxNameWords && i < n && IsUpperLetter(s[i]); ++words) {
+    while (i < n && IsUpperLetter(s[i])) key += s[i++];
+    if (const int b = names.Find(key)) best = {b, i};
+    i = skip(i);
+  }
+  return best;
+}
+
+// Where the typed book word lies: a lone digit and the word after it, or the first word.
+std::string_view BookWord(std::string_view text, const std::string& s) {
+  size_t from = 0;
+  while (from < s.size() && !IsAlphanumeric(s[from])) ++from;
+  size_t i = from;
+  if (i < s.size() && IsDigit(s[i])) ++i;
+  while (i < s.size() && !IsAlphanumeric(s[i])) ++i;
+  while (i < s.size() && IsUpperLetter(s[i])) ++i;
+  return text.substr(from, i - from);
+}
+
 // The first book whose folded abbreviation equals the key, or 0.
 int FindBook(const VerseData& vd, const std::string& key) {
   for (int b = 1; b <= vd.B; ++b)
@@ -99,13 +155,10 @@ int VerseNumberOf(const VerseData& vd, const Position& p) {
   return p.v - vd.First(p.c) + (vd.Zero(p.c) ? 0 : 1);
 }
 
-}  // namespace
-
-ParsedReference ParseReference(Reader& r, std::string_view text) {
-  return ParseReference(r, text, r.scripture().pos);
-}
-
-ParsedReference ParseReference(Reader& r, std::string_view text, const Position& here) {
+// A reference as from the position here. With lone_chapter, a number with no word at all
+// is a chapter of here's book (the 15 of "Gn 2 5; 15"), not a verse of its chapter.
+ParsedReference ParseOne(Reader& r, std::string_view text, const Position& here,
+                         bool lone_chapter) {
   const VerseData& vd = r.scripture().verses;
   ParsedReference out;
   if (vd.B < 1 || vd.C < 1 || vd.V < 1) return out;
@@ -115,13 +168,18 @@ ParsedReference ParseReference(Reader& r, std::string_view text, const Position&
   pos.c = std::clamp(pos.c, 1, vd.C);
   pos.v = std::clamp(pos.v, 1, vd.V);
 
-  const std::string s = FoldText(text);
+  // Folded whole, for a book named in full; then cut as a reference is read, a book name
+  // counting as its three letters.
+  std::string s(text);
+  for (char& ch : s) ch = static_cast<char>(FoldChar(static_cast<uint8_t>(ch)));
+  const NameMatch named = MatchBookName(BookNamesOf(r), s);
+  s.resize(std::min(s.size(), kFoldedLength + std::max<size_t>(named.end, 3) - 3));
   const char verse_letter = static_cast<char>(TranslateKey('V', r.Msg("MVCF"), r.Msg("MVCT")));
-  Scan sc = ScanInput(s, verse_letter);
+  Scan sc = ScanInput(s, verse_letter, named.end);
 
-  bool found = false;
-  int b = pos.b;
-  if (!sc.signature.empty() && sc.signature[0] == 'A') {
+  bool found = named.book != 0;
+  int b = found ? named.book : pos.b;
+  if (!found && !sc.signature.empty() && sc.signature[0] == 'A') {
     if (int k = FindBook(vd, sc.words[0].substr(0, 3))) b = k, found = true;
   }
   if (!found && sc.signature.size() >= 2 && sc.signature[0] == '1' &&
@@ -133,6 +191,14 @@ ParsedReference ParseReference(Reader& r, std::string_view text, const Position&
       --sc.number_count;
     }
   }
+
+  // A leading word that names no book is said, though the reference may still be valid.
+  const std::string& sig = sc.signature;
+  if (!found && !sig.empty() &&
+      (sig[0] == 'A' || sig[0] == 'D' ||
+       (sig.size() >= 2 && sig[0] == '1' && (sig[1] == 'A' || sig[1] == 'D') &&
+        sc.numbers[0][0] >= '1' && sc.numbers[0][0] <= '3')))
+    out.unknown_book = BookWord(text, s);
 
   int chapter, verse;
   size_t after;  // 1-based, as the scan counts
@@ -153,7 +219,9 @@ ParsedReference ParseReference(Reader& r, std::string_view text, const Position&
   };
   if (sc.number_count == 1) {
     int n = std::stoi(sc.numbers[0]);
-    if (sc.words[0][0] == verse_letter || sc.first_word_end > sc.last_number_end) {
+    const bool lone = sc.word_count == 0;
+    if ((sc.words[0][0] == verse_letter && !(lone && lone_chapter)) ||
+        sc.first_word_end > sc.last_number_end) {
       verse = n;
       out.names_verse = true;
     } else {
@@ -168,6 +236,7 @@ ParsedReference ParseReference(Reader& r, std::string_view text, const Position&
     out.names_verse = true;
   }
   out.valid = found || sc.number_count >= 1;
+  out.names_book = found && sc.number_count == 0;
 
   // A chapter or verse typed as 0 (or below the first) is brought up to the first.
   chapter = std::clamp(chapter, 1, chapters_in_book);
@@ -187,7 +256,79 @@ ParsedReference ParseReference(Reader& r, std::string_view text, const Position&
   return out;
 }
 
-std::string AskReference(Reader& r, const std::string& default_text) {
+bool Blank(std::string_view text) {
+  for (char ch : text)
+    if (IsAlphanumeric(static_cast<char>(FoldChar(static_cast<uint8_t>(ch))))) return false;
+  return true;
+}
+
+// Where a range's end begins: the first "-" after a digit, or npos.
+size_t RangeDash(std::string_view element) {
+  bool digit = false;
+  for (size_t i = 0; i < element.size(); ++i) {
+    if (IsDigit(element[i])) digit = true;
+    if (element[i] == '-' && digit) return i;
+  }
+  return std::string_view::npos;
+}
+
+}  // namespace
+
+ParsedReference ParseReference(Reader& r, std::string_view text) {
+  return ParseReference(r, text, r.scripture().pos);
+}
+
+ParsedReference ParseReference(Reader& r, std::string_view text, const Position& here) {
+  return ParseOne(r, text, here, false);
+}
+
+int32_t LastVerseNamed(const VerseData& d, const ParsedReference& p) {
+  if (!p.valid || p.names_verse) return p.pos.v;
+  if (p.names_book) return p.pos.b < d.B ? d.First(d.Fc(p.pos.b + 1)) - 1 : d.V;
+  return p.pos.c < d.C ? d.First(p.pos.c + 1) - 1 : d.V;
+}
+
+ParsedReferences ParseReferences(Reader& r, std::string_view text) {
+  const VerseData& d = r.scripture().verses;
+  ParsedReferences out;
+  Position here = r.scripture().pos;
+  auto note_unknown = [&](const ParsedReference& p) {
+    if (out.unknown_book.empty()) out.unknown_book = p.unknown_book;
+  };
+  for (size_t at = 0;;) {
+    const size_t semicolon = text.find(';', at);
+    const std::string_view element = text.substr(at, semicolon - at);
+    const size_t dash = RangeDash(element);
+    const std::string_view start = element.substr(0, dash);
+    ReferenceSpan span;
+    span.from = ParseOne(r, start, here, !out.spans.empty());
+    note_unknown(span.from);
+    if (!span.from.valid) break;
+    span.last = LastVerseNamed(d, span.from);
+    size_t taken = span.from.end;
+    if (dash != std::string_view::npos && Blank(start.substr(span.from.end))) {
+      // The end reads on from the start: a lone number is a verse after a verse, a
+      // chapter after a chapter or a book.
+      const ParsedReference to =
+          ParseOne(r, element.substr(dash + 1), span.from.pos, !span.from.names_verse);
+      note_unknown(to);
+      if (to.valid) {
+        span.range = true;
+        span.last = std::max(span.from.pos.v, LastVerseNamed(d, to));
+        taken = dash + 1 + to.end;
+      }
+    }
+    here = span.from.pos;
+    out.spans.push_back(std::move(span));
+    out.end = at + taken;
+    if (semicolon == std::string_view::npos || !Blank(element.substr(taken))) break;
+    at = semicolon + 1;
+  }
+  out.complete = !out.spans.empty() && Blank(text.substr(out.end));
+  return out;
+}
+
+AskedReferences AskReferences(Reader& r, const std::string& default_text) {
   // The caller may pass the last entered reference itself, which is emptied below.
   const std::string fallback = default_text.substr(0, kMaxReferenceText);
   ScriptureState& st = r.scripture();
@@ -195,17 +336,28 @@ std::string AskReference(Reader& r, const std::string& default_text) {
   ShowStatus(r.scr, r.Msg("M8"), false);
   std::string typed;
   st.last_edit_key = EditLine(r.scr, typed, kPromptFieldLength, fallback, "/u/r /a-/m");
+  AskedReferences out;
   if (!typed.empty() && st.last_edit_key != kEsc) {
-    const ParsedReference p = ParseReference(r, typed);
-    if (p.valid) {
-      st.pos = p.pos;
-      st.last_entered_reference = p.text.substr(0, kMaxReferenceText);
+    out.parsed = ParseReferences(r, typed);
+    if (!out.parsed.spans.empty()) {
+      const ParsedReference& first = out.parsed.spans.front().from;
+      st.pos = first.pos;
+      st.last_entered_reference = first.text.substr(0, kMaxReferenceText);
+      // The reference stands, in the current book; the word that was meant as a book is
+      // said, so that the user knows why.
+      if (!out.parsed.unknown_book.empty())
+        ShowStatusTimed(r.scr, r.Msg("M9L") + out.parsed.unknown_book, 2000, true);
     } else {
       ShowStatusTimed(r.scr, r.Msg("M9"), 2000, true);
     }
   }
   ClearStatus(r.scr, 0);
-  return st.last_entered_reference;
+  out.reference = st.last_entered_reference;
+  return out;
+}
+
+std::string AskReference(Reader& r, const std::string& default_text) {
+  return AskReferences(r, default_text).reference;
 }
 
 }  // namespace quorin

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/file_handle.h"
@@ -135,8 +136,18 @@ struct VerseLayout {
   bool cut_short = false;  // the file ended inside a word code
 };
 
+// The book names of the text's language led to its books (scripture/book_names.h): each
+// compacted name with its book, sorted by name.
+struct BookNames {
+  bool resolved = false;
+  std::vector<std::pair<std::string, int>> names;
+  // The book a compacted name leads to, or 0.
+  int Find(std::string_view key) const;
+};
+
 struct ScriptureState {
   VerseData verses;
+  BookNames book_names;  // resolved on first use for the verses loaded
   Dictionary dictionary;
   CodedTextReader coded;
   Position pos;

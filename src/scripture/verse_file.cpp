@@ -84,6 +84,7 @@ void LoadVerseFile(Reader& r) {
 
   VerseData& d = r.scripture().verses;
   d.verse_table = nullptr;
+  r.scripture().book_names = BookNames{};  // named again for these books
   const std::string path = ResolveDataFile(r.pf, r.config.verse_file);
   InputFile f;  // closed on every way out
   if (f.Open(path, &r.pf.file_faults) != OpenStatus::kOk) RefuseVerseFile(r, !path.empty());

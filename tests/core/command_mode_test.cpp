@@ -92,7 +92,7 @@ TEST_F(CommandMode, ShowsAVerseAChapterAndReportsABadReference) {
   EXPECT_EQ(some.out,
             "JUD  1:  2  Verset deux de JUD.\n1RO  2:  1  Verset un de 1 RO.\n");  // digits of a
                                                                                    // word spaced
-  EXPECT_EQ(some.err, "quorin : référence invalide : nowhere\n");
+  EXPECT_EQ(some.err, "quorin : livre inconnu : nowhere\n");
 }
 
 TEST_F(CommandMode, SearchesWithTheReadersExpressionsAndExitStatuses) {
@@ -124,7 +124,8 @@ TEST_F(CommandMode, SearchesWithTheReadersExpressionsAndExitStatuses) {
       {{"--search", "/trente/ ET /JUD/", "--unit", "C"}, 1, ""},
       {{"--search", "/trente/ )"}, 2, "quorin : expression refusée"},
       {{"--search", "trente"}, 2, "quorin : expression refusée"},
-      {{"--search", "/trente/", "--from", "nowhere"}, 2, "quorin : référence invalide"},
+      {{"--search", "/trente/", "--from", "nowhere"}, 2, "quorin : livre inconnu : nowhere"},
+      {{"--search", "/trente/", "--to", "gen 2 xyz"}, 2, "quorin : référence invalide"},
       {{"--search", "/trente/", "--unit", "9"}, 2, "quorin : unité de recherche invalide"},
       {{"--search"}, 2, "quorin : --search attend une valeur"},
       {{"--show", "gen 1 1", "--frobnicate"}, 2, "quorin : option inconnue : --frobnicate"},

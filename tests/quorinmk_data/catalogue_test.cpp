@@ -98,6 +98,7 @@ const Required kRequiredCodes[] = {
     {"M7", "printer not ready, second half"},
     {"M8", "reference prompt"},
     {"M9", "invalid reference"},
+    {"M9L", "reference whose book word names no book"},
     {"M10", "help window title, before the section letter"},
     {"M11", "help page-full prompt"},
     {"M12", "before a file name"},
@@ -470,6 +471,7 @@ TEST(StatusLine, TextsFitWithWhatFollowsThem) {
       {"closing line", Msg("M47") + elapsed},
       {"run-time failure", Msg("M87") + "0012ABCD"},
       {"loading", Msg("M49") + std::string(8, '*') + std::string(12, '-')},
+      {"unknown book, as long as the prompt takes", Msg("M9L") + std::string(23, 'X')},
   };
   for (const LineCase& lc : cases)
     EXPECT_LE(lc.text.size(), 80u) << lc.what << ": " << Show(lc.text);

@@ -81,7 +81,8 @@ TEST_F(ReferenceParserTest, FreeFormReferencesFromGen3v4) {
       {"12 7", "GEN 12:  7", 117},
       {"1 RO 3 4", "1RO  3:  4", 520},
       {"1RO3:4", "1RO  3:  4", 520},
-      {"1 R 3", "GEN  1:  3", 3},
+      {"1 R 3", "1RO  3:  1", 517},  // the French names know "1 R" as 1 Rois
+      {"1 X 3", "GEN  1:  3", 3},    // a single letter after the digit finds no book
       {"XYZ 3", "GEN  3:  1", 21},
       {"5 GEN", "GEN  3:  5", 25},
       {"GEN 1234", "GEN  1:  1", 1},

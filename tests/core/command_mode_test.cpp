@@ -300,6 +300,63 @@ TEST(CommandModeFrench, FrenchNamesOnTheFrenchText) {
   EXPECT_NE(missing.err.find("mot absent du dictionnaire : Eternel"), std::string::npos)
       << missing.err;
   EXPECT_NE(missing.err.find("--unit 1"), std::string::npos) << missing.err;
+
+  // Names and abbreviations as people write them, ranges and lists: every verse named, in
+  // order, one argument or several.
+  const struct {
+    std::vector<std::string> args;
+    std::vector<std::string> references;  // of the lines printed, in order
+  } shows[] = {
+      {{"Jn 3,16"}, {"JEA  3: 16"}},
+      {{"Philémon 1 3", "Ésaïe 53 5", "Ap 22 21"}, {"PHM  1:  3", "ESA 53:  5", "APO 22: 21"}},
+      {{"jean 3 16-18"}, {"JEA  3: 16", "JEA  3: 17", "JEA  3: 18"}},
+      {{"1 co 13 4-7"}, {"1CO 13:  4", "1CO 13:  5", "1CO 13:  6", "1CO 13:  7"}},
+      {{"jean 3 35-99"}, {"JEA  3: 35", "JEA  3: 36"}},
+      {{"Ps 23; Jn 3 16"},
+       {"PSA 23:  1", "PSA 23:  2", "PSA 23:  3", "PSA 23:  4", "PSA 23:  5", "PSA 23:  6",
+        "JEA  3: 16"}},
+      {{"Ps", "23;", "Jn", "3", "16"},
+       {"PSA 23:  1", "PSA 23:  2", "PSA 23:  3", "PSA 23:  4", "PSA 23:  5", "PSA 23:  6",
+        "JEA  3: 16"}},
+  };
+  for (const auto& c : shows) {
+    SCOPED_TRACE(c.args.front());
+    std::vector<std::string> args = {"--show"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    Output shown = Command(args);
+    EXPECT_EQ(shown.status, 0) << shown.err;
+    std::vector<std::string> refs;
+    for (const std::string& line : Lines(shown.out, "\n"))
+      if (!line.empty()) refs.push_back(line.substr(0, 10));
+    EXPECT_EQ(refs, c.references);
+  }
+  // A lone number after ";" is a chapter of the book before it: Genèse 15 has 21 verses;
+  // a range across chapters runs through the first one's end.
+  Output list = Command({"--show", "Gn 2 5; 15"});
+  EXPECT_EQ(Lines(list.out, "\n").size(), 1u + 21u) << list.out;
+  EXPECT_NE(list.out.find("\nGEN 15: 21  "), std::string::npos) << list.out;
+  Output across = Command({"--show", "jean 3:16-4:2"});
+  EXPECT_EQ(Lines(across.out, "\n").size(), 21u + 2u);
+  EXPECT_NE(across.out.find("\nJEA  4:  2  "), std::string::npos);
+
+  // --to ends at the end of what it names: the whole of Nombres, the whole of Jean 3.
+  Output book = Command({"--search", "/Moïse/", "--from", "exo", "--to", "nom"});
+  EXPECT_EQ(book.status, 0) << book.err;
+  EXPECT_NE(book.out.find("\nNOM 36: 13\n"), std::string::npos);
+  EXPECT_EQ(book.out.find("DEU"), std::string::npos);
+  Output chapter = Command({"--search", "/Jésus/", "--from", "jean 3", "--to", "jean 3"});
+  EXPECT_EQ(chapter.out, "JEA  3:  2\nJEA  3:  3\nJEA  3:  5\nJEA  3: 10\nJEA  3: 22\n");
+  Output verse = Command({"--search", "/Jésus/", "--from", "jean 3", "--to", "jean 3 5"});
+  EXPECT_EQ(verse.out, "JEA  3:  2\nJEA  3:  3\nJEA  3:  5\n");
+
+  // A book word that names no book is an error, named as typed.
+  for (const auto& args : std::vector<std::vector<std::string>>{
+           {"--show", "Éxyz 3"}, {"--search", "/foi/", "--to", "Éxyz"}}) {
+    Output unknown = Command(args);
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_EQ(unknown.out, "");
+    EXPECT_EQ(unknown.err, "quorin : livre inconnu : Éxyz\n");
+  }
 }
 
 // Over a whole data set (QUORIN_CROSSCHECK_DATA, the KJV in the test script): the command

@@ -79,6 +79,19 @@ TEST(ReferenceExpansion, ReferencesAreReplacedInOrderAndTheLastOneStaysCurrent) 
   EXPECT_EQ(s.Row(25).rfind("Réf: GEN  1:  3 ", 0), 0u) << s.Row(25);
 }
 
+TEST(ReferenceExpansion, ARangeOrAListGivesEveryVerseItNames) {
+  Session s(ExpansionMessages());
+  WriteFile(s.dir / "TEXTE.TXT",
+            "A ($Vgen 1 2-3) B ($Vgen 1 3; 1ro 2 3) C ($V2 2-1)\r\n"
+            "D ($Vgen 1 2-3 fin\r\n");
+  s.Run(Expand("texte.txt"));
+  // A reference without a book reads on from the last verse written; an end before its
+  // start is the start; without its closing delimiter a range ends where the parser stops.
+  EXPECT_EQ(ReadFile(s.dir / "TEXTE.TXT"), "A " + kGen12 + kGen13 + " B " + kGen13 + k1Ro23 +
+                                               " C 1RO  2:  2  Verset deux de 1 RO.\r\n\r\n" +
+                                               "D " + kGen12 + kGen13 + " fin\r\n");
+}
+
 TEST(ReferenceExpansion, ASecondRunKeepsInBakOnlyTheTextBeforeIt) {
   Session s(ExpansionMessages());
   WriteFile(s.dir / "TEXTE.TXT", "($Vgen 1 2)\r\n");

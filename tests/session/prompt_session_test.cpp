@@ -29,6 +29,47 @@ TEST(ReferencePrompt, TakesABookNamedInFullWithItsChapter) {
   }
 }
 
+TEST(ReferencePrompt, ARangeOrAListShowsItsVersesFromTheTopOfTheWindow) {
+  const struct {
+    const char* typed;
+    std::vector<std::string> rows;  // rows 2 on, then an empty one
+  } cases[] = {
+      {"gen 3 2-3", {"GEN  3:  2  Verset deux de GEN.", "GEN  3:  3  Verset trois de GEN."}},
+      {"gen 3 5-99", {"GEN  3:  5  Verset cinq de GEN."}},  // the chapter's last verse
+      {"gen 3 5; 4 1; jud 1 2-3",
+       {"GEN  3:  5  Verset cinq de GEN.", "GEN  4:  1  Verset un de GEN.",
+        "JUD  1:  2  Verset deux de JUD.", "JUD  1:  3  Verset trois de JUD."}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Session s;
+    s.Run(std::string("<Right>V") + c.typed + "<Enter>");
+    for (size_t i = 0; i < c.rows.size(); ++i) EXPECT_EQ(s.Row(2 + static_cast<int>(i)), c.rows[i]);
+    EXPECT_EQ(s.Row(2 + static_cast<int>(c.rows.size())), "");
+    // The first verse is the current one.
+    EXPECT_NE(s.Row(25).find(c.rows[0].substr(0, 10)), std::string::npos) << s.Row(25);
+  }
+
+  // A range longer than the window: from its first verse at the top, never scrolled.
+  Session s;
+  s.Run("Vgen 1 1-31<Enter>");
+  EXPECT_EQ(s.Row(2), "GEN  1:  1  Verset un de GEN.");
+  EXPECT_NE(s.Row(22), "");
+  EXPECT_NE(s.Row(25).find("GEN  1:  1"), std::string::npos) << s.Row(25);
+}
+
+TEST(ReferencePrompt, AnUnknownBookStaysInTheCurrentBookAndSaysSoForTwoSeconds) {
+  Session s{MessagesWith({{"M9L", "Livre non reconnu : "}})};
+  std::string notice;
+  s.pf.on_delay = [&](int ms) {
+    if (ms == 2000) notice = s.Row(24);
+  };
+  s.Run("Vgen 3 1<Enter>Vxyz 2<Enter>");
+  EXPECT_EQ(notice, "Livre non reconnu : XYZ");
+  EXPECT_EQ(s.Row(4), "GEN  2:  1  Verset un de GEN.");
+  EXPECT_EQ(s.Row(24), "");
+}
+
 TEST(QuitQuestion, AClickMadeWhileItWaitsIsNotCarriedOutAfterTheAnswer) {
   int verset = 0;
   for (const auto& [code, text] : BasicMessages())

@@ -163,6 +163,7 @@ class Command {
     Load();
     if (o_.mode == "--show") return Show();
     if (o_.mode == "--search") return Search();
+    if (o_.text) LoadWords();
     return List();
   }
 
@@ -182,7 +183,10 @@ class Command {
       throw CommandError{missing};
     LoadMessages(r_);
     LoadVerseFile(r_);
-    LoadDictionary(r_, /*spill=*/false);
+    if (o_.mode == "--show") LoadWords();
+    // The code scan passes over the text once; a unit scan or the verses' text reads it
+    // a verse at a time, which the image keeps free of system calls.
+    r_.scripture().coded.read_once = o_.mode == "--search" && !o_.unit && !o_.text;
     OpenCodedText(r_);
     ResetCodedTextBuffer(r_);
     r_.page().ClrScr();
@@ -198,6 +202,14 @@ class Command {
     pos.v = pos.c = pos.b = 1;
     r_.search().start_reference = FormatReference(r_);
     st.current_reference = r_.search().start_reference;
+    r_.scripture().dictionary.left_in_file = true;
+  }
+
+  // The dictionary, for a run that renders verses; one that does not leaves its words in
+  // the file and looks its terms up there.
+  void LoadWords() {
+    LoadDictionary(r_, /*spill=*/false);
+    r_.scripture().dictionary.left_in_file = false;
   }
 
   // The references of a text; a book word that names no book, or a text the parser does
@@ -221,8 +233,17 @@ class Command {
 
   void WriteVerse() { std::fputs(VerseText().c_str(), out_); }
 
+  // A reference on a line of its own; one of ASCII only, as most are, needs no conversion.
   void WriteReference(const std::string& reference) {
-    std::fputs((Utf8(reference) + "\n").c_str(), out_);
+    const bool ascii = std::all_of(reference.begin(), reference.end(),
+                                   [](char c) { return static_cast<uint8_t>(c) < 128; });
+    if (ascii) {
+      std::fwrite(reference.data(), 1, reference.size(), out_);
+    } else {
+      const std::string text = Utf8(reference);
+      std::fwrite(text.data(), 1, text.size(), out_);
+    }
+    std::fputc('\n', out_);
   }
 
   int Show() {
@@ -266,6 +287,12 @@ class Command {
       const std::string why = pf_.notices.empty() ? "" : " (" + Utf8(pf_.notices.back()) + ")";
       throw CommandError{"expression refusée : " + o_.expression + why};
     }
+    // The code scan of one word as written settles each verse by the match: nothing is
+    // rendered, and the word is looked up in the file.
+    const SearchQuery& q = s.query;
+    if (o_.text || o_.unit || q.term_count != 1 || q.formula != "/" || q.term_fold[0] ||
+        !TermIsOneWord(q.terms[0]))
+      LoadWords();
     // The code scan finds the first term through its dictionary words: one missing is an
     // error, not a search that found nothing.
     if (!o_.unit) {
@@ -291,39 +318,30 @@ class Command {
       s.unit_count = o_.unit == 'C' ? 1 : o_.unit_count;
     }
 
-    // Every verse the search collects comes here instead of into a list file.
-    struct Found {
-      Position pos;
-      std::string reference;
-    };
-    std::vector<Found> found;
+    // Each verse the search collects goes out at once instead of into a list file: nothing
+    // is held for the end.
+    bool found = false;
     ReferenceList& list = r_.list();
     list.open = true;
     list.collect = true;
-    list.sink = [&found](Reader& r) {
-      found.push_back({r.scripture().pos, r.scripture().current_reference});
+    list.sink = [this, &found](Reader& r) {
+      found = true;
+      if (o_.text)
+        WriteVerse();
+      else
+        WriteReference(r.scripture().current_reference);
     };
+    // No one hears or watches a hit here: no beep (and the pause after it), and the status
+    // line drawn only as the clock moves, not at every hit.
+    r_.scr.sound_enabled = false;
     pf_.notices.clear();
-    // The code scan passes over the text once; a unit scan or the verses' text reads it
-    // a verse at a time, which the image keeps free of system calls.
-    r_.scripture().coded.read_once = !o_.unit && !o_.text;
     RunSearch(r_, o_.unit ? 'L' : 'R');
     list.sink = nullptr;
     list.open = false;
     report_ = Trimmed(r_.page().RowText(r_.page().Rows() - 1));
     for (const std::string& n : pf_.notices)
       if (report_.empty()) report_ = n;
-
-    for (const Found& f : found) {
-      if (!o_.text) {
-        WriteReference(f.reference);
-        continue;
-      }
-      r_.scripture().pos = f.pos;
-      NormalizePosition(r_);
-      WriteVerse();
-    }
-    return found.empty() ? 1 : 0;
+    return found ? 0 : 1;
   }
 
   int List() {
@@ -333,21 +351,43 @@ class Command {
       throw CommandError{(exists ? "liste illisible : " : "liste introuvable : ") + o_.list_file};
     }
     int shown = 0;
-    std::string line;
+    std::string line, reference;
     while (in.ReadLine(line, kMaxListLine)) {
-      const ParsedReference p = ParseReference(r_, line);
-      if (!p.valid) continue;  // a line that names no verse
-      const std::string& ref = p.text;
-      ParseFixedReference(r_, ref);
-      NormalizePosition(r_);
+      if (!ListLineReference(line, reference)) continue;  // a line that names no verse
       if (o_.text)
         WriteVerse();
       else
-        WriteReference(r_.scripture().current_reference.empty() ? ref : FormatReference(r_));
+        WriteReference(reference);
       ++shown;
     }
     if (in.Failed()) throw CommandError{"erreur de lecture de la liste : " + o_.list_file};
     return shown > 0 ? 0 : 1;
+  }
+
+  // Makes the verse a list line names current and gives its reference text; false for a
+  // line that names none. A line as the reader writes it ("GEN 50:  1") is read by its
+  // layout alone, when the verse it gives is written back the same: the reference parser
+  // reads it so too, at many times the cost. Any other form goes through the parser.
+  bool ListLineReference(const std::string& line, std::string& reference) {
+    Position& pos = r_.scripture().pos;
+    if (line.size() >= 8 && line[line.size() - 4] == ':') {
+      // The parser may read a line against the position the previous one left.
+      const Position before = pos;
+      ParseFixedReference(r_, line);
+      NormalizePosition(r_);
+      FormatReference(r_, reference);
+      if (reference == line) return true;
+      pos = before;
+    }
+    const ParsedReference p = ParseReference(r_, line);
+    if (!p.valid) return false;
+    ParseFixedReference(r_, p.text);
+    NormalizePosition(r_);
+    if (r_.scripture().current_reference.empty())
+      reference = p.text;
+    else
+      FormatReference(r_, reference);
+    return true;
   }
 
   const Options& o_;

@@ -72,9 +72,6 @@ void PrintUsage(const std::string& data_dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Only the character type follows the user's locale: nothing here formats numbers, dates
-  // or sorted text through it, and taking every category costs a dozen file opens at start.
-  std::setlocale(LC_CTYPE, "");
   const std::vector<std::string> args(argv + 1, argv + argc);
   const quorin::CommandLine cl = quorin::ParseCommandLine(args);
   switch (cl.action) {
@@ -104,6 +101,11 @@ int main(int argc, char** argv) {
     case quorin::CommandLine::Action::kRead:
       break;
   }
+  // Only the full-screen reader takes the user's locale (the shell commands convert their
+  // UTF-8 themselves: reading it would cost them a fifth of a quick command's time), and
+  // only its character type: nothing here formats numbers, dates or sorted text through
+  // it, and taking every category costs a dozen file opens at start.
+  std::setlocale(LC_CTYPE, "");
   // A write past a file-size limit then fails as a write error that the writer reports,
   // instead of ending the program in the middle of it.
   std::signal(SIGXFSZ, SIG_IGN);

@@ -26,6 +26,7 @@ constexpr int kReadAttempts = 3;
 // Far above any text the tables can address (255 banks of 32 KB); a larger file is read
 // block by block.
 constexpr uint32_t kMaxImageBytes = 64u << 20;
+constexpr size_t kReadOnceBuffer = 64 << 10;
 
 // Fills the buffer from the file at the reader's offset: the bytes read, 0 at the end.
 size_t ReadBlock(Reader& r) {
@@ -66,6 +67,12 @@ void OpenCodedText(Reader& r) {
     const std::string path = ResolveDataFile(r.pf, r.config.coded_text_file);
     if (!path.empty()) t.file.reset(std::fopen(path.c_str(), "rb"));
     if (t.file) {
+      // One pass over the whole text reads it in large blocks: the stream's own would make
+      // a read call of every 4 KB.
+      if (t.read_once) {
+        t.stream_buffer.resize(kReadOnceBuffer);
+        std::setvbuf(t.file, t.stream_buffer.data(), _IOFBF, t.stream_buffer.size());
+      }
       long size = -1;
       if (std::fseek(t.file, 0, SEEK_END) == 0) size = std::ftell(t.file);
       std::rewind(t.file);

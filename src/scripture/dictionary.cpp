@@ -3,13 +3,21 @@
 #include "scripture/dictionary.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <array>
 #include <bit>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <string_view>
 #include <system_error>
 
 #include "context/frame.h"
@@ -193,6 +201,68 @@ void LoadDictionary(Reader& r, bool spill) {
   d.word_count = static_cast<uint16_t>(count);
   // A dictionary cut short by a read error would turn later words into "?" everywhere.
   if (file.Failed()) EndOnDataFile(r, r.config.dictionary_file, true);
+}
+
+namespace {
+
+// The line ends in [p, p + n): LF, and CR but in CR LF. p[n] is read: n lies inside the
+// text.
+size_t CountLineEnds(const char* p, size_t n) {
+  size_t count = 0, i = 0;
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
+  for (; i + 16 <= n; i += 16) {
+    const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
+    const __m128i ends =
+        _mm_or_si128(_mm_cmpeq_epi8(here, lf),
+                     _mm_andnot_si128(_mm_cmpeq_epi8(next, lf), _mm_cmpeq_epi8(here, cr)));
+    count +=
+        static_cast<size_t>(__builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(ends))));
+  }
+#endif
+  for (; i < n; ++i) count += p[i] == '\n' || (p[i] == '\r' && p[i + 1] != '\n');
+  return count;
+}
+
+}  // namespace
+
+uint16_t FindWordInDictionaryFile(Reader& r, std::string_view word) {
+  const std::string path = ResolveDataFile(r.pf, r.config.dictionary_file);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) EndOnDataFile(r, r.config.dictionary_file, errno != ENOENT);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    EndOnDataFile(r, r.config.dictionary_file, true);
+  }
+  // Mapped, not read: the file is looked through once, and a copy would cost more.
+  const size_t size = static_cast<size_t>(st.st_size);
+  void* map = size > 0 ? ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0) : nullptr;
+  ::close(fd);
+  if (map == MAP_FAILED) EndOnDataFile(r, r.config.dictionary_file, true);
+  const std::string_view bytes(static_cast<const char*>(map), map ? size : 0);
+
+  uint16_t found = 0;
+  // A word is shown with at most kShownWordLength characters, which a longer one begins
+  // with; a word of letters holds no line end.
+  if (!word.empty() && word.size() <= kShownWordLength &&
+      word.find_first_of("\r\n\x1a") == std::string_view::npos) {
+    const std::string_view text = bytes.substr(0, bytes.find('\x1a'));
+    auto line_end = [&text](size_t i) {
+      return i >= text.size() || text[i] == '\r' || text[i] == '\n';
+    };
+    for (size_t at = 0; (at = text.find(word, at)) != std::string_view::npos; ++at) {
+      if ((at == 0 || line_end(at - 1)) &&
+          (word.size() == kShownWordLength || line_end(at + word.size()))) {
+        const size_t before = CountLineEnds(text.data(), at);
+        if (before < kMaxWords) found = static_cast<uint16_t>(before + 1);
+        break;
+      }
+    }
+  }
+  if (map) ::munmap(map, size);
+  return found;
 }
 
 const std::string& DictionaryWord(Reader& r, uint16_t n) {

@@ -29,6 +29,12 @@ void ReserveDictionaryTables(Reader& r);
 // itself a pool that holds them all).
 void LoadDictionary(Reader& r, bool spill = true);
 
+// The number LoadDictionary would give the first word equal to `word` (as DictionaryWord
+// shows it), read from the configured dictionary file without loading a word: 0 when there
+// is none. For a run that only looks its terms up (the command mode's searches that render
+// no verse). A missing or unreadable file ends the program as the load does.
+uint16_t FindWordInDictionaryFile(Reader& r, std::string_view word);
+
 // Word n, at most 21 characters, in a buffer that the next call overwrites. A number
 // outside 1 to the word count gives "?". Words kept in QUORIN.TMP are read from
 // r.scripture().dictionary.temp_file; a failed positioning there ends the program.

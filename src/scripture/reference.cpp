@@ -14,7 +14,7 @@ namespace quorin {
 namespace {
 
 // The number at the start of s after leading spaces; 0 when there is none.
-int LeadingNumber(const std::string& s) {
+int LeadingNumber(std::string_view s) {
   size_t i = s.find_first_not_of(' ');
   long n = 0;
   for (; i < s.size() && s[i] >= '0' && s[i] <= '9' && n < 100000; ++i) n = n * 10 + (s[i] - '0');
@@ -99,30 +99,43 @@ std::string FormatReference(Reader& r) {
 void ParseFixedReference(Reader& r, const std::string& text) {
   const VerseData& d = r.scripture().verses;
   if (d.B < 1 || d.C < 1) return;
-  const std::string head = text.substr(0, 3);
+  // In place, without a copy: a list of thousands of lines is read back line by line.
+  const std::string_view t(text);
+  auto abbr = [&d](int b) {
+    const BookEntry& e = d.books[static_cast<size_t>(b - 1)];
+    return std::string_view(e.abbr.data(), std::min<size_t>(e.length, 3));
+  };
+  // Compared byte by byte: a call to compare three bytes would cost more than the bytes.
+  auto same = [](std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+      if (a[i] != b[i]) return false;
+    return true;
+  };
+  const std::string_view head = t.substr(0, 3);
   int book = 0;
   for (int b = 1; b <= d.B && !book; ++b)
-    if (d.Abbr(b) == head) book = b;
+    if (same(abbr(b), head)) book = b;
   // Abbreviations of one or two letters: the numbers start right after them.
   size_t abbr_len = 3;
   for (int b = 1; b <= d.B && !book; ++b) {
-    const std::string a = d.Abbr(b);
-    if (a.size() < 3 && text.compare(0, a.size(), a) == 0 && text.size() > a.size() &&
-        (text[a.size()] == ' ' || (text[a.size()] >= '0' && text[a.size()] <= '9'))) {
+    const std::string_view a = abbr(b);
+    if (a.size() < 3 && same(t.substr(0, a.size()), a) && t.size() > a.size() &&
+        (t[a.size()] == ' ' || (t[a.size()] >= '0' && t[a.size()] <= '9'))) {
       book = b;
       abbr_len = a.size();
     }
   }
   if (!book) return;
 
-  const std::string rest = text.substr(abbr_len);
+  const std::string_view rest = t.substr(std::min(abbr_len, t.size()));
   const size_t colon = rest.find(':');
   const int chapter = LeadingNumber(rest.substr(0, colon));
-  const int verse = colon == std::string::npos ? 0 : LeadingNumber(rest.substr(colon + 1));
+  const int verse = colon == std::string_view::npos ? 0 : LeadingNumber(rest.substr(colon + 1));
 
   Position& pos = r.scripture().pos;
   pos.b = book;
-  pos.book_abbr = d.Abbr(book);
+  if (pos.book_abbr != abbr(book)) pos.book_abbr.assign(abbr(book));
   pos.chapter_number = static_cast<uint16_t>(chapter);
   pos.verse_number = static_cast<uint16_t>(verse);
   int c = d.Fc(book) + chapter - 1;

@@ -29,6 +29,9 @@ static_assert(kShownWordLength < (1u << kSpanLengthBits) && kShownWordLength <= 
 
 struct Dictionary {
   uint16_t word_count = 0;
+  // No word loaded on purpose: a run that renders no verse looks its words up in the file
+  // (FindWordInDictionaryFile).
+  bool left_in_file = false;
   // Reserved at start in the pool: the two 16-bit halves of each entry's location (for
   // a word in memory the distance of its text from location_low, which lies before every
   // word; for a word in the temporary file its record's offset there) and one flag byte
@@ -65,6 +68,8 @@ struct Dictionary {
 };
 
 struct CodedTextReader {
+  // The stream's buffer when read_once gives it a large one; it outlives the stream.
+  std::vector<char> stream_buffer;
   FileHandle file;
   uint32_t size = 0;
   uint32_t file_offset = 0;  // where the next block read starts
@@ -78,7 +83,8 @@ struct CodedTextReader {
   std::vector<uint8_t> image;
   bool image_loaded = false;
   // A process that makes one pass over the text and then ends reads it straight from the
-  // file: the image would be filled once and read once, each page touched twice.
+  // file: the image would be filled once and read once, each page touched twice. Set before
+  // OpenCodedText, which then gives the stream a large buffer.
   bool read_once = false;
 };
 

@@ -136,8 +136,9 @@ void AppendWordCode(std::string& out, unsigned n) {
 
 // The number of the first dictionary word equal to token, 0 when there is none.
 unsigned FindWord(Reader& r, const std::string& token) {
-  PrepareWordText(r);
   Dictionary& d = r.scripture().dictionary;
+  if (d.left_in_file) return FindWordInDictionaryFile(r, token);
+  PrepareWordText(r);
   const unsigned count = d.word_count;
   for (unsigned n = 1; n <= count; ++n)
     if (DictionaryWordView(r, d, static_cast<uint16_t>(n)) == token) return n;

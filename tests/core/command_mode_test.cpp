@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "scripture/position.h"
+#include "scripture/reference.h"
+#include "scripture/scripture_state.h"
 #include "search/search_session.h"
 #include "session/session_fixture.h"
 
@@ -153,6 +156,15 @@ TEST_F(CommandMode, ListsAListTheReaderMadeAndWritesNothingWhereItRuns) {
   EXPECT_EQ(text.out, "GEN  2:  1  Verset un de GEN.\nJUD  1:  3  Verset trois de JUD.\n");
   Command({"--search", "/Verset/"});
   EXPECT_EQ(FilesIn(s.dir.path()), before) << "no QUORIN.TMP, no list";
+
+  // Lines in the reader's own layout and in others, read against the verse the line before
+  // named ("3"), past a chapter's end, naming nothing, or with a space before.
+  WriteFile(s.dir / "MIXED.IND",
+            "GEN  2:  1\r\n3\r\nGEN  1: 99\r\nnowhere\r\n JUD  1:  3\r\nJUD  1:  3 \r\n"
+            "GEN  2:  1\r\n");
+  Output mixed = Command({"--list", "MIXED.IND"});
+  EXPECT_EQ(mixed.status, 0) << mixed.err;
+  EXPECT_EQ(mixed.out, "GEN  2:  1\nGEN  2:  3\nGEN  1: 31\nJUD  1:  3\nJUD  1:  3\nGEN  2:  1\n");
 }
 
 TEST_F(CommandMode, RunsThroughAPipeWithNoTerminalAndADataDirectory) {
@@ -393,6 +405,34 @@ TEST(WholeTextCrossCheck, CommandSearchPrintsTheCollectingSearchsList) {
     // The counts of the reader's end report (the elapsed time after the last comma differs).
     auto counts = [](const std::string& report) { return report.substr(0, report.rfind(", ")); };
     EXPECT_EQ(counts(o.err), counts(s.Row(24))) << o.err;
+  }
+}
+
+// Over a whole data set: a list of every verse, in the reader's own layout or with a space
+// before each line (read by the reference parser), lists each verse as itself.
+TEST(WholeTextCrossCheck, ListReadsEveryVerseBackInEitherForm) {
+  const char* dir = std::getenv("QUORIN_CROSSCHECK_DATA");
+  if (!dir || !*dir) GTEST_SKIP() << "QUORIN_CROSSCHECK_DATA names no data set";
+  SearchRun s({});
+  s.UseDataSet(dir);
+  s.Run("");
+  Reader& r = s.r;
+  std::string own, spaced, want;
+  for (int32_t v = 1; v <= r.scripture().verses.V; ++v) {
+    r.scripture().pos.v = v;
+    NormalizePosition(r);
+    const std::string ref = FormatReference(r);
+    own += ref + "\r\n";
+    spaced += " " + ref + "\r\n";
+    want += ref + "\n";
+  }
+  WriteFile(s.dir / "OWN.IND", own);
+  WriteFile(s.dir / "SPACED.IND", spaced);
+  for (const char* name : {"OWN.IND", "SPACED.IND"}) {
+    SCOPED_TRACE(name);
+    Output o = Command({"--data", s.dir.path(), "--list", s.dir / name});
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_TRUE(o.out == want) << "the lists differ";
   }
 }
 

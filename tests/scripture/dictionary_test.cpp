@@ -2,6 +2,7 @@
 // the progress marks and the files that cannot be used.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "context/frame.h"
@@ -88,6 +89,17 @@ TEST_F(DictionaryTest, WordsAreTheFilesLinesWhateverEndsThem) {
         ASSERT_EQ(DictionaryWord(r, n), lines[n - 1]) << n;
         ASSERT_EQ(DictionaryWordView(r, d, n), lines[n - 1]) << n;
       }
+    }
+    // Looked up in the file without a load, each word has the number of the first line that
+    // shows it; a word no line shows, or longer than a word is shown, has none.
+    Reader r(pf);
+    std::vector<std::string> tokens(lines.begin(), lines.end());
+    tokens.insert(tokens.end(), {"after", "absent", "abcdefghijklmnopqrstuv"});
+    for (const std::string& token : tokens) {
+      if (token.empty()) continue;
+      const auto first = std::find(lines.begin(), lines.end(), token);
+      const size_t want = first == lines.end() ? 0 : static_cast<size_t>(first - lines.begin()) + 1;
+      ASSERT_EQ(FindWordInDictionaryFile(r, token), want) << token;
     }
   }
 }
@@ -185,22 +197,30 @@ TEST_F(DictionaryTest, EmptyDictionaryRendersEveryWordAsAQuestionMark) {
   EXPECT_EQ(text, "GEN  1:  1  ? ?, ? ");
 }
 
+// The load and the lookup in the file alike.
 TEST_F(DictionaryTest, MissingDictionaryEndsTheProgramWithItsName) {
   WriteDictionary({});
   std::remove("QUORIN.DIC");
-  Reader r(pf);
   test::WriteMessageFile("QUORIN.MES", test::BasicMessages());
-  LoadMessages(r);
-  ReserveDictionaryTables(r);
-  r.config.dictionary_file = "MOTS.DIC";
-  try {
-    LoadDictionary(r);
-    ADD_FAILURE() << "no end";
-  } catch (const ProgramExit& e) {
-    EXPECT_EQ(e.status, kExitDataFile);
+  for (bool load : {true, false}) {
+    SCOPED_TRACE(load ? "load" : "lookup");
+    ScriptedPlatform p;
+    Reader r(p);
+    LoadMessages(r);
+    ReserveDictionaryTables(r);
+    r.config.dictionary_file = "MOTS.DIC";
+    try {
+      if (load)
+        LoadDictionary(r);
+      else
+        FindWordInDictionaryFile(r, "Dieu");
+      ADD_FAILURE() << "no end";
+    } catch (const ProgramExit& e) {
+      EXPECT_EQ(e.status, kExitDataFile);
+    }
+    EXPECT_EQ(test::RowText(r.page(), 1), "Fichier MOTS.DIC introuvable");
+    EXPECT_EQ(p.BeepCount(), 1);
   }
-  EXPECT_EQ(test::RowText(r.page(), 1), "Fichier MOTS.DIC introuvable");
-  EXPECT_EQ(pf.BeepCount(), 1);
 }
 
 TEST_F(DictionaryTest, OverflowFileThatCannotBeReadEndsTheProgram) {

@@ -11,7 +11,7 @@ jobs="$(nproc 2>/dev/null || echo 2)"
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORIN_BENCH=ON >/dev/null
 cmake --build "$build" -j "$jobs" --target quorin quorinmk bench_search bench_render \
-  bench_page bench_startup bench_rebuild bench_notes_search bench_command >/dev/null
+  bench_page bench_startup bench_rebuild bench_notes_search bench_command bench_reference >/dev/null
 
 data="${QUORIN_BENCH_DATA:-}"
 if [ -z "$data" ]; then
@@ -25,7 +25,7 @@ export QUORIN_BENCH_DATA="$data"
 rows="$(mktemp)"
 trap 'rm -f "$rows"' EXIT
 status=0
-for b in bench_search bench_render bench_page bench_startup bench_rebuild bench_notes_search bench_command; do
+for b in bench_search bench_render bench_page bench_startup bench_rebuild bench_notes_search bench_command bench_reference; do
   echo "running $b ..." >&2
   if ! "$build/bench/$b" >>"$rows"; then
     echo "$b failed" >&2

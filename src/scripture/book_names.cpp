@@ -18,7 +18,8 @@ struct TableRow {
   std::vector<std::string> names;
 };
 
-std::vector<TableRow> ReadTable(std::string_view text) {
+// The rows of a table; without names, only their abbreviations (enough to choose it by).
+std::vector<TableRow> ReadTable(std::string_view text, bool with_names) {
   std::vector<TableRow> rows;
   while (!text.empty()) {
     const size_t nl = text.find('\n');
@@ -28,7 +29,7 @@ std::vector<TableRow> ReadTable(std::string_view text) {
     if (line.empty() || line[0] == '#' || tab == std::string_view::npos) continue;
     TableRow row;
     row.abbr = CompactName(Utf8ToCp437(line.substr(0, tab)));
-    std::string_view names = line.substr(tab + 1);
+    std::string_view names = with_names ? line.substr(tab + 1) : std::string_view();
     while (!names.empty()) {
       const size_t comma = names.find(',');
       std::string name = CompactName(Utf8ToCp437(names.substr(0, comma)));
@@ -40,10 +41,10 @@ std::vector<TableRow> ReadTable(std::string_view text) {
   return rows;
 }
 
-// The first book whose abbreviation compacts to abbr, or 0.
-int BookOfAbbreviation(const VerseData& d, const std::string& abbr) {
-  for (int b = 1; b <= d.B; ++b)
-    if (CompactName(d.Abbr(b)) == abbr) return b;
+// The first book whose compacted abbreviation (index b - 1) is abbr, or 0.
+int BookOfAbbreviation(const std::vector<std::string>& text_abbrs, const std::string& abbr) {
+  for (size_t b = 0; b < text_abbrs.size(); ++b)
+    if (text_abbrs[b] == abbr) return static_cast<int>(b) + 1;
   return 0;
 }
 
@@ -65,18 +66,20 @@ int BookNames::Find(std::string_view key) const {
 }
 
 BookNames ResolveBookNames(const VerseData& d, std::initializer_list<std::string_view> tables) {
-  std::vector<TableRow> best;
+  std::vector<std::string> text_abbrs;
+  for (int b = 1; b <= d.B; ++b) text_abbrs.push_back(CompactName(d.Abbr(b)));
+  std::string_view best;
   int best_count = 0;
   for (std::string_view table : tables) {
-    std::vector<TableRow> rows = ReadTable(table);
     int count = 0;
-    for (const TableRow& row : rows) count += BookOfAbbreviation(d, row.abbr) != 0;
-    if (count > best_count) best = std::move(rows), best_count = count;
+    for (const TableRow& row : ReadTable(table, false))
+      count += BookOfAbbreviation(text_abbrs, row.abbr) != 0;
+    if (count > best_count) best = table, best_count = count;
   }
   BookNames out;
   out.resolved = true;
-  for (const TableRow& row : best) {
-    const int b = BookOfAbbreviation(d, row.abbr);
+  for (const TableRow& row : ReadTable(best, true)) {
+    const int b = BookOfAbbreviation(text_abbrs, row.abbr);
     if (b == 0) continue;
     for (const std::string& name : row.names) out.names.emplace_back(name, b);
   }

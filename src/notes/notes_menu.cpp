@@ -275,9 +275,11 @@ bool SearchNotes(Reader& r) {
   if (end == kEsc || text.empty()) return false;
   n.search_text = text;
 
-  const std::string accepted = Marker1() + "*";
+  // Esc at either question gives the search up, as it does at every other question.
+  const std::string accepted = Marker1() + "*" + static_cast<char>(kEsc);
   const uint8_t which = AskOnStatusLine(
       r.scr, r.Msg("M35") + " (" + Marker1() + r.Msg("M30B") + "*): ", accepted, 300, true);
+  if (which == kEsc) return false;
   const int slot = which == kNoteMarker1 ? 1 : 2;
   if (!SlotOpen(r, slot)) {
     ShowStatusTimed(r.scr, r.Msg("M36"), 2000, true);
@@ -288,7 +290,10 @@ bool SearchNotes(Reader& r) {
   const std::string question =
       r.Msg("M32") + " (" + std::string(1, static_cast<char>(TranslateKey('D', to, from))) + "/" +
       std::string(1, static_cast<char>(TranslateKey('C', to, from))) + "): ";
-  const uint8_t where = TranslateKey(AskOnStatusLine(r.scr, question, from, 300, true), from, to);
+  const uint8_t answer =
+      AskOnStatusLine(r.scr, question, from + static_cast<char>(kEsc), 300, true);
+  if (answer == kEsc) return false;
+  const uint8_t where = TranslateKey(answer, from, to);
   const int32_t last = r.scripture().verses.V;
   int32_t v = where == 'C' ? r.scripture().pos.v + 1 : 1;
   if (v > last) v = last;

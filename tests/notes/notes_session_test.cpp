@@ -305,6 +305,18 @@ TEST(NotesSession, SearchOfTheScrambledSuppliedNotes) {
   EXPECT_EQ(s.r.scripture().pos.v, 3);
 }
 
+TEST(NotesSession, EscAtEitherQuestionOfTheSearchGivesItUp) {
+  // The key after Esc reaches the main loop: the search asked nothing more, found nothing.
+  for (const char* keys :
+       {"NTlumière soit<Enter><Esc><Right>", "NTlumière soit<Enter>°<Esc><Right>"}) {
+    SCOPED_TRACE(keys);
+    NotesSession s;
+    s.Run(keys);
+    EXPECT_EQ(s.r.scripture().pos.v, 2);
+    EXPECT_TRUE(s.notices.empty()) << s.notices[0];
+  }
+}
+
 // A supplied note that runs far past what the search reads of it at once (600 empty lines
 // before its text) is still read whole.
 TEST(NotesSession, SearchReadsALongScrambledNoteWhole) {

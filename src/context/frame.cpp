@@ -80,9 +80,12 @@ void LoadMessages(Reader& r) {
   }
 }
 
-void EndOnDataFile(Reader& r, const std::string& name, bool unreadable) {
+void EndOnDataFile(Reader& r, const std::string& name, DataFileProblem problem) {
   PrepareFatalMessage(r);
-  r.page().Write(r.Msg("M12") + name + r.Msg(unreadable ? "M13B" : "M13"));
+  const char* code = problem == DataFileProblem::kUnreadable ? "M13B"
+                     : problem == DataFileProblem::kDamaged  ? "M13C"
+                                                             : "M13";
+  r.page().Write(r.Msg("M12") + name + r.Msg(code));
   r.page().WriteLn();
   EndProgram();
 }

@@ -27,9 +27,15 @@ std::string HexText(uint32_t value, int bytes);
 
 // Whole screen, cleared, the saved attribute back, a beep: how fatal start errors begin.
 void PrepareFatalMessage(Reader& r);
-// Ends the start on a data file that cannot be used: "M12", the name, then "M13" (not
-// found, or refused) or "M13B" when it is there but its reading fails.
-[[noreturn]] void EndOnDataFile(Reader& r, const std::string& name, bool unreadable);
+// Why a data file cannot be used.
+enum class DataFileProblem {
+  kMissing,     // not found: "M13"
+  kUnreadable,  // there, but its reading fails: "M13B"
+  kDamaged,     // read whole, but truncated or inconsistent: "M13C"
+};
+// Ends the start on a data file that cannot be used: "M12", the name, then the problem's
+// message.
+[[noreturn]] void EndOnDataFile(Reader& r, const std::string& name, DataFileProblem problem);
 // Ends the program after a fatal error, with the status that tells which (ExitStatus).
 [[noreturn]] void EndProgram(int status = kExitDataFile);
 

@@ -188,6 +188,7 @@ class Command {
     // a verse at a time, which the image keeps free of system calls.
     r_.scripture().coded.read_once = o_.mode == "--search" && !o_.unit && !o_.text;
     OpenCodedText(r_);
+    CheckCodedTextSize(r_);
     ResetCodedTextBuffer(r_);
     r_.page().ClrScr();
     if (r_.scripture().verses.V < 1) throw CommandError{"le fichier des versets est vide"};

@@ -92,6 +92,13 @@ void OpenCodedText(Reader& r) {
   }
 }
 
+void CheckCodedTextSize(Reader& r) {
+  const VerseData& d = r.scripture().verses;
+  if (!TextLoaded(d)) return;
+  if (r.scripture().coded.size <= VerseStart(d, d.C, d.V))
+    EndOnDataFile(r, r.config.coded_text_file, DataFileProblem::kDamaged);
+}
+
 void LoadCodedTextImage(Reader& r) {
   CodedTextReader& t = r.scripture().coded;
   if (!t.file || t.read_once || t.image_loaded || t.size == 0 || t.size > kMaxImageBytes) return;

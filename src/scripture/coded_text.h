@@ -13,6 +13,10 @@ struct Reader;
 // Opens the configured verse text file and records its size. While it cannot be opened,
 // asks on the status line for the disk to be put back; Esc there ends the program.
 void OpenCodedText(Reader& r);
+// Ends the start with "M12", the name and "M13C" when the open file cannot be the text of
+// the loaded verses: every verse takes a byte at least (its line end), so the file must
+// reach past the start of the last one. An empty file is never a text of empty verses.
+void CheckCodedTextSize(Reader& r);
 // Reads the whole open file into memory, once per opening, so that the reads that follow
 // copy from there instead of asking the system: a search, which reads the text through,
 // calls it first (start-up, which reads a page, does not pay for it). A failed read

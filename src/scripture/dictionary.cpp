@@ -123,7 +123,9 @@ void LoadDictionary(Reader& r, bool spill) {
   Dictionary& d = r.scripture().dictionary;
   TextFileReader file;
   if (!file.Open(ResolveDataFile(r.pf, r.config.dictionary_file), &r.pf.file_faults))
-    EndOnDataFile(r, r.config.dictionary_file, file.open_status() == OpenStatus::kUnreadable);
+    EndOnDataFile(r, r.config.dictionary_file,
+                  file.open_status() == OpenStatus::kUnreadable ? DataFileProblem::kUnreadable
+                                                                : DataFileProblem::kMissing);
   FileHandle temp(spill ? CreateTempWordFile(r) : nullptr);  // closed at the end
   d.word_count = 0;
   d.word_spans.clear();
@@ -200,7 +202,7 @@ void LoadDictionary(Reader& r, bool spill) {
   }
   d.word_count = static_cast<uint16_t>(count);
   // A dictionary cut short by a read error would turn later words into "?" everywhere.
-  if (file.Failed()) EndOnDataFile(r, r.config.dictionary_file, true);
+  if (file.Failed()) EndOnDataFile(r, r.config.dictionary_file, DataFileProblem::kUnreadable);
 }
 
 namespace {

@@ -45,6 +45,7 @@ void LoadVerseAndDictionary(Reader& r, const std::function<void()>& loaded) {
 
 void OpenStoredText(Reader& r) {
   OpenCodedText(r);
+  CheckCodedTextSize(r);
   OpenTempWordFile(r);
   ResetCodedTextBuffer(r);
 }

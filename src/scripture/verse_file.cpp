@@ -24,9 +24,13 @@ int32_t Int32At(const uint8_t* p) {
                               static_cast<uint32_t>(p[3]) << 24);
 }
 
-// A file that is there but cannot be read is told apart from one refused for its content.
-[[noreturn]] void RefuseVerseFile(Reader& r, bool unreadable = false) {
-  EndOnDataFile(r, r.config.verse_file, unreadable);
+// A file that is not there, one that is there but cannot be read, and one whose bytes,
+// read whole, are truncated or contradict each other, are each told as such.
+[[noreturn]] void RefuseVerseFile(Reader& r, DataFileProblem problem) {
+  EndOnDataFile(r, r.config.verse_file, problem);
+}
+[[noreturn]] void RefuseVerseContent(Reader& r, const InputFile& f) {
+  RefuseVerseFile(r, f.failed() ? DataFileProblem::kUnreadable : DataFileProblem::kDamaged);
 }
 
 // Up to n bytes, fewer only at the end of the file or on a read error.
@@ -87,7 +91,8 @@ void LoadVerseFile(Reader& r) {
   r.scripture().book_names = BookNames{};  // named again for these books
   const std::string path = ResolveDataFile(r.pf, r.config.verse_file);
   InputFile f;  // closed on every way out
-  if (f.Open(path, &r.pf.file_faults) != OpenStatus::kOk) RefuseVerseFile(r, !path.empty());
+  if (f.Open(path, &r.pf.file_faults) != OpenStatus::kOk)
+    RefuseVerseFile(r, path.empty() ? DataFileProblem::kMissing : DataFileProblem::kUnreadable);
   const auto file_size = static_cast<int64_t>(f.size());
   f.Buffered();  // the counts and the two tables come from the first block read
 
@@ -120,7 +125,7 @@ void LoadVerseFile(Reader& r) {
   }
   if (!ok || !VerseFileProblem(d, file_size).empty()) {
     d = VerseData{};
-    RefuseVerseFile(r, f.failed());
+    RefuseVerseContent(r, f);
   }
   if (d.V <= 0) {
     d.V = 0;
@@ -138,7 +143,7 @@ void LoadVerseFile(Reader& r) {
       r.pf.PresentProgress();
       if (got / 2 == 0) {  // the file shrank under us, or its reading failed
         d = VerseData{};
-        RefuseVerseFile(r, f.failed());
+        RefuseVerseContent(r, f);
       }
       done += got / 2 * 2;
     }
@@ -162,7 +167,7 @@ void LoadVerseFile(Reader& r) {
       r.pf.PresentProgress();
       if (chunk_words == 0) {  // the file shrank under us, or its reading failed
         d = VerseData{};
-        RefuseVerseFile(r, f.failed());
+        RefuseVerseContent(r, f);
       }
     }
     element[0] = chunk[2 * next_word];

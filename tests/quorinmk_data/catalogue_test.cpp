@@ -184,6 +184,7 @@ const Required kRequiredCodes[] = {
     {"M92", "after a notes file that cannot be used"},
     {"M93", "QUORIN.TMP cannot be created in the working directory"},
     {"M13B", "a data file that is there but cannot be read"},
+    {"M13C", "a data file damaged or incomplete"},
     {"M95", "notes rebuild stopped by a read or write error"},
     {"M96", "reference expansion stopped by a read or write error"},
     {"M94", "a list name that is there but cannot be appended to"},

@@ -109,7 +109,7 @@ TEST_F(VerseFileTest, UnusableFilesAreRefusedWithTheFileMessage) {
     Reader r(p);
     LoadMessagesInto(r);
     ExpectRefused(r);
-    EXPECT_EQ(test::RowText(r.page(), 1), "Fichier QUORIN.VER introuvable");
+    EXPECT_EQ(test::RowText(r.page(), 1), "Fichier QUORIN.VER abîmé ou incomplet");
     EXPECT_EQ(p.BeepCount(), 1);
     EXPECT_EQ(r.scripture().verses.V, 0);
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -38,7 +39,16 @@ TEST(ExitStatus, EachFatalStartErrorEndsWithItsStatusAfterItsMessage) {
       {"verse file missing", [] { std::remove("QUORIN.VER"); }, "", 0, kExitDataFile,
        "Fichier QUORIN.VER introuvable"},
       {"verse file refused", [] { WriteFile("QUORIN.VER", "\x05"); }, "", 0, kExitDataFile,
-       "Fichier QUORIN.VER introuvable"},
+       "Fichier QUORIN.VER abîmé ou incomplet"},
+      {"verse file truncated in its verse table",
+       [] {
+         std::filesystem::resize_file("QUORIN.VER", std::filesystem::file_size("QUORIN.VER") - 2);
+       },
+       "", 0, kExitDataFile, "Fichier QUORIN.VER abîmé ou incomplet"},
+      {"coded text empty", [] { WriteFile("QUORIN.COD", ""); }, "", 0, kExitDataFile,
+       "Fichier QUORIN.COD abîmé ou incomplet"},
+      {"coded text of one byte", [] { WriteFile("QUORIN.COD", "\x01"); }, "", 0, kExitDataFile,
+       "Fichier QUORIN.COD abîmé ou incomplet"},
       {"dictionary missing", [] { std::remove("QUORIN.DIC"); }, "", 0, kExitDataFile,
        "Fichier QUORIN.DIC introuvable"},
       {"coded text missing, Esc at its prompt", [] { std::remove("QUORIN.COD"); },

@@ -185,6 +185,7 @@ std::vector<std::pair<std::string, std::string>> BasicMessages() {
       {"M12", "Fichier "},
       {"M13", " introuvable"},
       {"M13B", " illisible"},
+      {"M13C", " abîmé ou incomplet"},
       {"M93", "Impossible de créer QUORIN.TMP dans le répertoire courant (protégé ou plein ?)"},
       {"M17", "Version "},
       {"M45", "Quitter (O/N) ou commande shell (M) ? "},

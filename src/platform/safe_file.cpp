@@ -81,10 +81,16 @@ size_t FileFaults::Allowed(const std::string& name, FileOp op, uint64_t done, si
   return allowed;
 }
 
-int FileFaults::FlushError(const std::string& name) const {
+int FileFaults::ErrorOf(const std::string& name, FileOp op) const {
   for (const FileFault& f : faults_)
-    if (Applies(f, name, FileOp::kFlush)) return f.error;
+    if (Applies(f, name, op)) return f.error;
   return 0;
+}
+
+void FileFaults::Step(const char* what, const std::string& name) const {
+  ++steps_;
+  step_log_.push_back(std::string(what) + " " + name);
+  if (crash_at_ != 0 && steps_ == crash_at_) ::_exit(kCrashStepStatus);
 }
 
 std::string FileNameOf(const std::string& path) {
@@ -199,6 +205,7 @@ void OutputFile::Adopt(int fd, const std::string& name, const FileFaults* faults
 }
 
 bool OutputFile::RawWrite(const char* data, size_t n) {
+  if (n > 0) FileStep(faults_, "write", name_);
   while (n > 0) {
     size_t chunk = n;
     if (faults_ != nullptr) {
@@ -255,7 +262,11 @@ bool OutputFile::Flush() {
 
 bool OutputFile::Sync() {
   if (!Flush()) return false;
-  if (::fsync(fd_) != 0) Fail(errno);
+  FileStep(faults_, "sync", name_);
+  if (const int err = faults_ != nullptr ? faults_->ErrorOf(name_, FileOp::kSync) : 0; err != 0)
+    Fail(err);
+  else if (::fsync(fd_) != 0)
+    Fail(errno);
   return error_ == 0;
 }
 
@@ -282,6 +293,7 @@ bool ReplacementFile::Create(const std::string& target, const FileFaults* faults
   error_ = 0;
   prepared_ = installed_ = false;
   target_ = target;
+  faults_ = faults;
   struct stat st;
   if (::lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
     // The link stays; the file it names is the one replaced.
@@ -345,12 +357,20 @@ bool ReplacementFile::Prepare() {
 bool ReplacementFile::Install() {
   if (installed_) return true;
   if (!Prepare()) return false;
-  if (std::rename(temp_.c_str(), target_.c_str()) != 0) return Fail(errno);
+  if (const int err = RenameFile(temp_, target_, faults_); err != 0) return Fail(err);
   installed_ = true;
   temp_.clear();
   // The rename is done: old or new, the file is whole whatever the directory sync says.
-  SyncDirectoryOf(target_);
+  SyncDirectoryOf(target_, faults_);
   return true;
+}
+
+std::string ReplacementFile::Detach() {
+  if (!prepared_ || installed_) return "";
+  std::string temp = std::move(temp_);
+  temp_.clear();
+  prepared_ = false;
+  return temp;
 }
 
 void ReplacementFile::Abandon() {
@@ -391,7 +411,22 @@ int SafeCopy(const std::string& from, const std::string& to, const FileFaults* f
   return out.Commit() ? 0 : out.error();
 }
 
-bool SyncDirectoryOf(const std::string& path) {
+int RenameFile(const std::string& from, const std::string& to, const FileFaults* faults) {
+  if (faults != nullptr && !faults->empty()) {
+    int err = 0;
+    if (faults->Allowed(FileNameOf(to), FileOp::kRename, 0, 1, &err) == 0) return err;
+    faults->Step("rename", FileNameOf(from) + " " + FileNameOf(to));
+  }
+  return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+bool RemoveFile(const std::string& path, const FileFaults* faults) {
+  FileStep(faults, "remove", FileNameOf(path));
+  return ::unlink(path.c_str()) == 0 || errno == ENOENT;
+}
+
+bool SyncDirectoryOf(const std::string& path, const FileFaults* faults) {
+  FileStep(faults, "sync-dir", FileNameOf(path));
   const std::string dir = DirectoryOf(path);
   const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;

@@ -165,6 +165,9 @@ class ReplacementFile {
   bool Commit() { return Prepare() && Install(); }
   // Removes the temporary (nothing when committed).
   void Abandon();
+  // Gives the prepared temporary's path to the caller, who renames it (several files
+  // switched under a journal): this no longer removes it. "" when not prepared.
+  std::string Detach();
 
   bool ok() const { return error_ == 0 && out_.ok(); }
   int error() const { return error_ != 0 ? error_ : out_.error(); }
@@ -176,6 +179,7 @@ class ReplacementFile {
   bool Fail(int error);
 
   OutputFile out_;
+  const FileFaults* faults_ = nullptr;
   std::string target_, temp_;
   bool prepared_ = false, installed_ = false;
   int error_ = 0;
@@ -187,6 +191,12 @@ int SafeCopy(const std::string& from, const std::string& to, const FileFaults* f
              const std::string& temp_name = "");
 
 // fsyncs the directory that holds `path`, so that a rename there is on the disk.
-bool SyncDirectoryOf(const std::string& path);
+bool SyncDirectoryOf(const std::string& path, const FileFaults* faults = nullptr);
+
+// Renames through the fault injection point (a FileOp::kRename fault names the file moved
+// to): 0, or the errno of the failure.
+int RenameFile(const std::string& from, const std::string& to, const FileFaults* faults = nullptr);
+// Removes a file (one that is already gone counts as removed).
+bool RemoveFile(const std::string& path, const FileFaults* faults = nullptr);
 
 }  // namespace quorin

@@ -8,7 +8,9 @@
 #include <array>
 
 #include "context/reader.h"
+#include "note_files/notes_pair.h"
 #include "note_files/notes_state.h"
+#include "platform/file_faults.h"
 #include "platform/host_files.h"
 #include "platform/keys.h"
 #include "platform/scramble.h"
@@ -52,6 +54,12 @@ void OpenNotesSlot(Reader& r, const std::string& base_name, int slot) {
   s->text_path.clear();
   s->marker = slot == 1 ? kNoteMarker1 : kNoteMarker2;
 
+  // A rebuild killed in the middle of its switch is completed first; a pair that cannot be
+  // completed is not read, since its index may belong to another text.
+  for (const char* ext : {".TAB", ".NOT"}) {
+    const std::string found = ResolveDataFile(r.pf, base_name + ext);
+    if (!found.empty() && !CompletePendingSwitch(PlaceOf(found), &r.pf.file_faults)) return;
+  }
   const std::string index_path = ResolveDataFile(r.pf, base_name + ".TAB");
   if (index_path.empty()) return;
   // Read and write: the note editor points entries of slot 2 at new notes. A read-only
@@ -142,6 +150,7 @@ bool SetNoteOffset(Reader& r, int slot, int32_t verse, int32_t offset) {
                                     static_cast<uint8_t>(u >> 16), static_cast<uint8_t>(u >> 24)};
   if (std::fseek(s->index_file, static_cast<long>(4 * (int64_t{verse} + 1)), SEEK_SET) != 0)
     return false;
+  FileStep(&r.pf.file_faults, "write", s->base_name + ".TAB");
   // On the disk before the caller goes on: the entry is what makes a saved note live.
   return std::fwrite(b.data(), 1, 4, s->index_file) == 4 && std::fflush(s->index_file) == 0 &&
          ::fsync(::fileno(s->index_file)) == 0;

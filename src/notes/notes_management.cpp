@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <limits>
 #include <string_view>
@@ -12,6 +13,7 @@
 
 #include "context/reader.h"
 #include "note_files/notes_files.h"
+#include "note_files/notes_pair.h"
 #include "note_files/notes_state.h"
 #include "notes/file_question.h"
 #include "platform/host_files.h"
@@ -76,10 +78,32 @@ std::vector<std::string_view> BreakLines(std::string_view text, bool header_line
 
 enum class ReadResult { kLine, kEnd, kError };
 
+// The source read a byte at a time, with the offset of the next byte: the old index of a
+// notes text points at offsets in it.
+struct Source {
+  InputFile in;
+  uint64_t at = 0;
+
+  int Get() {
+    const int c = in.Get();
+    if (c >= 0) ++at;
+    return c;
+  }
+  void Unget() {
+    in.Unget();
+    --at;
+  }
+  bool Rewind() {
+    at = 0;
+    return in.Rewind();
+  }
+};
+
 // One physical line of the source, its pieces of at most 250 characters joined: the
 // bytes before a CR or LF, then a CR, an LF and an end-of-file mark 26 each skipped when
-// they follow a piece. A read error is not the end of the source.
-ReadResult ReadParagraph(InputFile& in, std::string& paragraph) {
+// they follow a piece. A read error is not the end of the source. The pieces of a line
+// follow each other in the file, so its character i lies at the line's start + i.
+ReadResult ReadParagraph(Source& in, std::string& paragraph) {
   paragraph.clear();
   bool any = false;
   for (;;) {
@@ -103,10 +127,16 @@ ReadResult ReadParagraph(InputFile& in, std::string& paragraph) {
   }
 }
 
-enum class Outcome { kDone, kTooLong, kIndexFull, kFailed };
+enum class Outcome { kDone, kTooLong, kDiskFull, kWriteError, kReadError };
+
+// A write that failed for want of room (a full disk, a quota, a file-size limit) is told
+// from any other write error.
+bool OutOfRoom(int error) {
+  return error == ENOSPC || error == EFBIG || error == EDQUOT;
+}
 
 // The rebuild proper, over a source already opened: both passes, then the new pair put
-// in place of the old one.
+// in place of the old one as one switch.
 class Rebuild {
  public:
   Rebuild(Reader& r, const std::string& source, bool notes_text)
@@ -120,20 +150,30 @@ class Rebuild {
     bak_target_ = HostPath(base + ".BAK", "/");
     // A text of the user's is UTF-8 when it is valid UTF-8; a notes text is the notes format.
     utf8_ = !notes_text_ && FileIsUtf8(source_);
-    if (in_.Open(source_, faults_) != OpenStatus::kOk) return Outcome::kFailed;
+    place_ = PlaceOf(not_target_);
 
+    // From here to the switch, no other writer of the notes files works in the directory:
+    // a switch a kill left halfway is completed (the source is then the text of its index),
+    // and the temporaries found are those of killed writers.
+    PairLock lock(place_.dir);
+    if (!CompletePendingSwitch(place_, faults_, /*locked=*/true)) return Outcome::kWriteError;
+    RemoveStaleTemporaries(place_, faults_);
+
+    if (src_.in.Open(source_, faults_) != OpenStatus::kOk) return Outcome::kReadError;
     const size_t records = static_cast<size_t>(std::max(r_.scripture().verses.V, 0)) + 2;
     index_.assign(records, 0);
+    if (notes_text_) ReadOldIndex(records);
     if (r_.core.author_mode) index_[0] = 1;
 
     here_ = r_.scripture().pos;
     Outcome o = Number();
     if (o != Outcome::kDone) return o;
-    if (!text_.Create(not_target_, faults_) || !in_.Rewind()) return Outcome::kFailed;
+    if (!text_.Create(not_target_, faults_)) return Outcome::kWriteError;
+    if (!src_.Rewind()) return Outcome::kReadError;
     here_ = r_.scripture().pos;  // both passes read the headers alike
     o = Write();
     if (o != Outcome::kDone) return o;
-    in_.Close();
+    src_.in.Close();
     return PutInPlace();
   }
 
@@ -158,18 +198,36 @@ class Rebuild {
     return h;
   }
 
-  // Calls on_segment(text, after_hash) for every piece of a paragraph: the whole paragraph
-  // when it holds no "#"; else one segment per "#", the text before the first one dropped. A
-  // header saved with no text lines runs into the next header on the same physical line;
-  // cutting at every "#" reads them as two notes, and keeps "#" out of every written line.
+  // The index of the notes text being rebuilt, when it has one of this text's size: what
+  // it points at is what the user saw, so a record appended after it (a save killed before
+  // its entry was written) stays out.
+  void ReadOldIndex(size_t records) {
+    InputFile tab;
+    if (tab.Open(tab_target_, faults_) != OpenStatus::kOk || tab.size() != 4 * records) return;
+    std::vector<uint8_t> bytes(4 * records);
+    if (tab.Read(bytes.data(), bytes.size()) != static_cast<ptrdiff_t>(bytes.size())) return;
+    old_index_.resize(records);
+    for (size_t i = 0; i < records; ++i)
+      old_index_[i] = static_cast<int32_t>(static_cast<uint32_t>(bytes[4 * i]) |
+                                           static_cast<uint32_t>(bytes[4 * i + 1]) << 8 |
+                                           static_cast<uint32_t>(bytes[4 * i + 2]) << 16 |
+                                           static_cast<uint32_t>(bytes[4 * i + 3]) << 24);
+  }
+
+  // Calls on_segment(text, after_hash, offset of the "#") for every piece of a paragraph
+  // that starts at `start` in the source: the whole paragraph when it holds no "#"; else
+  // one segment per "#", the text before the first one dropped. A header saved with no
+  // text lines runs into the next header on the same physical line; cutting at every "#"
+  // reads them as two notes, and keeps "#" out of every written line.
   template <typename F>
-  bool Segments(std::string& paragraph, F on_segment) {
+  bool Segments(std::string& paragraph, uint64_t start, F on_segment) {
     size_t hash = paragraph.find('#');
-    if (hash == std::string::npos) return on_segment(std::string_view(paragraph), false);
+    if (hash == std::string::npos) return on_segment(std::string_view(paragraph), false, 0);
     while (hash != std::string::npos) {
       const size_t next = paragraph.find('#', hash + 1);
       const size_t end = next == std::string::npos ? paragraph.size() : next;
-      if (!on_segment(std::string_view(paragraph).substr(hash + 1, end - hash - 1), true))
+      if (!on_segment(std::string_view(paragraph).substr(hash + 1, end - hash - 1), true,
+                      start + hash))
         return false;
       hash = next;
     }
@@ -183,31 +241,36 @@ class Rebuild {
   Walk EachSegment(F on_segment) {
     std::string paragraph;
     for (;;) {
-      const ReadResult got = ReadParagraph(in_, paragraph);
+      const uint64_t start = src_.at;
+      const ReadResult got = ReadParagraph(src_, paragraph);
       if (got == ReadResult::kError) return Walk::kReadError;
       if (got == ReadResult::kEnd) return Walk::kEnd;
       ExpandTabs(paragraph);
+      // Offsets in the source count only for a notes text, which is never converted.
       if (utf8_) paragraph = UserTextToCp437(paragraph);
-      if (!Segments(paragraph, on_segment)) return Walk::kStopped;
+      if (!Segments(paragraph, start, on_segment)) return Walk::kStopped;
     }
   }
 
-  // First pass: every valid header writes its note number into its verse's entry (a later
-  // note for the same verse wins), an empty note followed by another clears its entry, and
-  // no note may need more than 8 output lines. The lines are counted on the text as the
-  // second pass will write it, so that the limit holds for what is written.
+  // First pass: every valid header is numbered; each verse keeps the note that the old
+  // index points at (a notes text with its index) or else its last note; a kept note that
+  // was empty, and followed by another, leaves its verse without a note; and no note may
+  // need more than 8 output lines. The lines are counted on the text as the second pass
+  // will write it, so that the limit holds for what is written.
   Outcome Number() {
-    int32_t note_number = 0;
+    const size_t records = index_.size();
+    std::vector<int32_t> last(records, 0), pointed(records, 0);
+    std::vector<bool> empty;  // by note number: the note had no text
+    int32_t note_number = 0, current_note = 0;
     size_t line_count = 0;
     size_t text_length = 1;
-    int32_t current_verse = 0;
     bool too_long = false;
     auto count = [&](std::string_view text, bool header_line) {
       line_count += BreakLines(text, header_line, kMaxNoteLines + 1 - line_count).size();
       too_long = line_count > kMaxNoteLines;
       return !too_long;
     };
-    const Walk walk = EachSegment([&](std::string_view segment, bool hashed) {
+    const Walk walk = EachSegment([&](std::string_view segment, bool hashed, uint64_t hash_at) {
       if (!hashed) {
         text_length += segment.size();
         return count(segment, false);
@@ -219,15 +282,31 @@ class Rebuild {
         text_length += segment.size();
         return count(segment, false);
       }
-      if (text_length == 0 && current_verse > 0) index_[static_cast<size_t>(current_verse) + 1] = 0;
+      if (text_length == 0 && current_note > 0) {
+        empty.resize(static_cast<size_t>(current_note) + 1);
+        empty[static_cast<size_t>(current_note)] = true;
+      }
       line_count = 0;
       ShowCurrentReference(r_.scr, h.reference);
       text_length = DropUntil(h.text, IsLetterOrDigit).size();
-      index_[static_cast<size_t>(h.verse) + 1] = note_number;
-      current_verse = h.verse;
+      const size_t entry = static_cast<size_t>(h.verse) + 1;
+      last[entry] = note_number;
+      if (!old_index_.empty() && old_index_[entry] > 0 &&
+          static_cast<uint64_t>(old_index_[entry]) == hash_at + NoteHeader(h.reference).size())
+        pointed[entry] = note_number;
+      current_note = note_number;
       return count(DropUntil(h.text, StartsWrittenText), true);
     });
-    if (walk == Walk::kReadError) return Outcome::kFailed;
+    if (walk == Walk::kReadError) return Outcome::kReadError;
+    for (size_t entry = 2; entry < records; ++entry) {
+      int32_t kept = last[entry];
+      // An entry that leads to no record of its verse is no guide: the last note stays.
+      if (!old_index_.empty() && (old_index_[entry] <= 0 || pointed[entry] != 0))
+        kept = old_index_[entry] <= 0 ? 0 : pointed[entry];
+      if (kept > 0 && static_cast<size_t>(kept) < empty.size() && empty[static_cast<size_t>(kept)])
+        kept = 0;
+      index_[entry] = kept;
+    }
     return too_long ? Outcome::kTooLong : Outcome::kDone;
   }
 
@@ -249,7 +328,7 @@ class Rebuild {
   Outcome Write() {
     int32_t note_number = 0;
     bool keep = false;
-    const Walk walk = EachSegment([&](std::string_view segment, bool hashed) {
+    const Walk walk = EachSegment([&](std::string_view segment, bool hashed, uint64_t) {
       if (!hashed) return !keep || PutLines(segment, false);
       ++note_number;
       const Header h = ParseHeader(segment);
@@ -262,8 +341,8 @@ class Rebuild {
       entry = static_cast<int32_t>(offset_);
       return PutLines(DropUntil(h.text, StartsWrittenText), true);
     });
-    if (walk != Walk::kEnd) return Outcome::kFailed;
-    return text_.ok() ? Outcome::kDone : Outcome::kFailed;
+    if (walk == Walk::kReadError) return Outcome::kReadError;
+    return walk == Walk::kEnd && text_.ok() ? Outcome::kDone : Outcome::kWriteError;
   }
 
   // The index, written in blocks of 8192 bytes from one buffer.
@@ -282,19 +361,22 @@ class Rebuild {
   }
 
   // Both new files complete on the disk, then the old text copied to .BAK, then the new
-  // pair renamed over the old one: at every moment the old text is whole under .NOT or
-  // .BAK, and a failure before the renames leaves the old pair as it was. A pair built from
-  // another text keeps the text it replaces the same way (the source, read to its end by
-  // now, may be that .BAK itself).
+  // pair switched in for the old one: at every moment the old text is whole under .NOT or
+  // .BAK, and whatever the moment of a kill, the next open finds the old pair or the new. A
+  // pair built from another text keeps the text it replaces the same way (the source, read
+  // to its end by now, may be that .BAK itself).
   Outcome PutInPlace() {
     ReplacementFile tab;
-    if (!tab.Create(tab_target_, faults_)) return Outcome::kIndexFull;
-    if (!WriteIndex(tab)) return Outcome::kIndexFull;
-    if (!text_.Prepare()) return Outcome::kFailed;
+    if (!tab.Create(tab_target_, faults_) || !WriteIndex(tab))
+      return OutOfRoom(tab.error()) ? Outcome::kDiskFull : Outcome::kWriteError;
+    if (!text_.Prepare()) return Outcome::kWriteError;
     if ((notes_text_ || IsPlainFile(not_target_)) &&
         MakeBackup(not_target_, bak_target_, faults_) != 0)
-      return Outcome::kFailed;
-    if (!tab.Install() || !text_.Install()) return Outcome::kFailed;
+      return Outcome::kWriteError;
+    const std::string tab_target = tab.target(), text_target = text_.target();
+    const std::string tab_temp = tab.Detach(), text_temp = text_.Detach();
+    if (SwitchPair(place_, {{tab_temp, tab_target}, {text_temp, text_target}}, faults_) != 0)
+      return Outcome::kWriteError;
     return Outcome::kDone;
   }
 
@@ -304,9 +386,10 @@ class Rebuild {
   bool utf8_ = false;  // the source is converted to cp437 as the data builder converts
   const FileFaults* faults_;
   std::string tab_target_, not_target_, bak_target_;
-  InputFile in_;
+  PairPlace place_;
+  Source src_;
   ReplacementFile text_;
-  std::vector<int32_t> index_;
+  std::vector<int32_t> index_, old_index_;
   Position here_;  // where the last header led
   uint64_t offset_ = 0;
 };
@@ -366,9 +449,18 @@ void RebuildNotesFile(Reader& r) {
   bool created = false;
   {
     InputFile probe;
-    if (probe.Open(path, &r.pf.file_faults) != OpenStatus::kOk) {
+    const OpenStatus status = probe.Open(path, &r.pf.file_faults);
+    if (status != OpenStatus::kOk) {
       // Esc, an empty answer, or a mask the selector was left on: nothing to build.
       if (key == kEsc || HasWildcard(name)) return;
+      // What is there but cannot be read is no name to create a notes file under.
+      if (status == OpenStatus::kNotRegular || status == OpenStatus::kUnreadable) {
+        ShowStatusTimed(r.scr,
+                        status == OpenStatus::kNotRegular ? name + r.Msg("M28F")
+                                                          : r.Msg("M12") + name + r.Msg("M13B"),
+                        2000, true);
+        return;
+      }
       const size_t dot = ExtensionDot(name);
       const std::string new_name = (dot == std::string::npos ? name : name.substr(0, dot)) + ".NOT";
       const uint8_t answer =
@@ -404,10 +496,13 @@ void RebuildNotesFile(Reader& r) {
     case Outcome::kTooLong:
       AskOnStatusLine(r.scr, r.Msg("M29") + ". " + r.Msg("M88"), "", 0, true);
       break;
-    case Outcome::kIndexFull:
+    case Outcome::kDiskFull:
       ShowStatusTimed(r.scr, r.Msg("M91"), 2000, true);
       break;
-    case Outcome::kFailed:
+    case Outcome::kWriteError:
+      ShowStatusTimed(r.scr, r.Msg("M95B"), 2000, true);
+      break;
+    case Outcome::kReadError:
       ShowStatusTimed(r.scr, r.Msg("M95"), 2000, true);
       break;
     case Outcome::kDone:

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "context/reader.h"
+#include "note_files/notes_pair.h"
 #include "notes/file_question.h"
 #include "platform/host_files.h"
 #include "platform/keys.h"
@@ -165,6 +166,9 @@ void ExpandReferences(Reader& r) {
   SourceText source;
   bool ok = ReadSource(in, source);
   in.Close();
+  // Its .BAK copy is a notes pair's backup too: a notes rebuild in the directory does not
+  // take that copy's temporary for a killed writer's while it is being made.
+  PairLock lock(PlaceOf(backup).dir);
   ReplacementFile out;
   ok = ok && out.Create(path, &r.pf.file_faults);
   std::string default_end = source.first_end;

@@ -36,6 +36,7 @@ constexpr const char* kTooLong =
     "Note de plus de 8 lignes : reconstruction arrêtée. Tapez une touche";
 constexpr const char* kIndexFull = "Disque plein : index des notes incomplet";
 constexpr const char* kFailed = "Erreur de lecture ou d'écriture : fichier de notes inchangé";
+constexpr const char* kWriteFailed = "Erreur d'écriture : fichier de notes inchangé";
 
 std::vector<std::pair<std::string, std::string>> NotesMessages() {
   return test::WithNotesMenu({
@@ -54,6 +55,8 @@ std::vector<std::pair<std::string, std::string>> NotesMessages() {
       {"M91", kIndexFull},
       {"M92", "ou inutilisable"},
       {"M95", kFailed},
+      {"M95B", kWriteFailed},
+      {"M28F", " n'est pas un fichier ordinaire"},
   });
 }
 
@@ -415,11 +418,19 @@ TEST(NotesRebuildFailureDeathTest, TheOldNotesStayWhenTheDiskRefuses) {
        [](NotesSession& n) {
          n.s.pf.file_faults.Add({"MINE.TAB", FileOp::kWrite, 100, ENOSPC});
        }},
-      {"a write error in the middle of the text", kFailed,
+      {"an I/O error on the index's sync", kWriteFailed,
+       [](NotesSession& n) {
+         n.s.pf.file_faults.Add({"MINE.TAB", FileOp::kSync, 0, EIO});
+       }},
+      {"a full disk at the index's sync", kIndexFull,
+       [](NotesSession& n) {
+         n.s.pf.file_faults.Add({"MINE.TAB", FileOp::kSync, 0, ENOSPC});
+       }},
+      {"a write error in the middle of the text", kWriteFailed,
        [](NotesSession& n) {
          n.s.pf.file_faults.Add({"MINE.NOT", FileOp::kWrite, 10, EIO});
        }},
-      {"a flush that fails", kFailed,
+      {"a flush that fails", kWriteFailed,
        [](NotesSession& n) {
          n.s.pf.file_faults.Add({"MINE.NOT", FileOp::kFlush, 0, EIO});
        }},
@@ -427,7 +438,7 @@ TEST(NotesRebuildFailureDeathTest, TheOldNotesStayWhenTheDiskRefuses) {
        [](NotesSession& n) {
          n.s.pf.file_faults.Add({"MINE.NOT", FileOp::kRead, 20, EIO});
        }},
-      {"a read-only directory", kFailed,
+      {"a read-only directory", kWriteFailed,
        [](NotesSession& n) {
          if (!BecomeUnprivileged(n.s.dir.path())) Finish("could not drop root\n");
          ::chmod((n.s.dir / "perso").c_str(), 0555);

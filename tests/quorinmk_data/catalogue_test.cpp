@@ -118,6 +118,7 @@ const Required kRequiredCodes[] = {
     {"M28C", "previous notes file kept, any key"},
     {"M28D", "notes file cannot be created"},
     {"M28E", "yes/no tail of questions"},
+    {"M28F", "a name given to the rebuild that is no regular file"},
     {"M29", "note longer than 8 lines"},
     {"M30", "which notes slot to change"},
     {"M30B", "between the two slot markers"},
@@ -186,6 +187,7 @@ const Required kRequiredCodes[] = {
     {"M13B", "a data file that is there but cannot be read"},
     {"M13C", "a data file damaged or incomplete"},
     {"M95", "notes rebuild stopped by a read or write error"},
+    {"M95B", "notes rebuild stopped by a write error"},
     {"M96", "reference expansion stopped by a read or write error"},
     {"M94", "a list name that is there but cannot be appended to"},
     {"M97", "a listing refused over the open list or a file of the reader"},
@@ -458,6 +460,9 @@ TEST(StatusLine, TextsFitWithWhatFollowsThem) {
       {"note too long", Msg("M29") + ". " + Msg("M88") + key},
       {"notes file refused", Msg("M12") + notes + Msg("M13") + " " + Msg("M92")},
       {"help file missing", Msg("M12") + "QUORIN.HLP" + Msg("M13")},
+      {"data file damaged", Msg("M12") + "QUORIN.VER" + Msg("M13C")},
+      {"rebuild of no regular file", notes + Msg("M28F")},
+      {"rebuild of an unreadable file", Msg("M12") + notes + Msg("M13B")},
       {"verse text missing", Msg("M48") + " QUORIN.COD " + Msg("M48B") + key},
       {"printer not ready", Msg("M6") + Msg("M7")},
       {"printing", Msg("M5")},
@@ -477,7 +482,7 @@ TEST(StatusLine, TextsFitWithWhatFollowsThem) {
   for (const LineCase& lc : cases)
     EXPECT_LE(lc.text.size(), 80u) << lc.what << ": " << Show(lc.text);
   for (const char* code : {"M9", "M25", "M28", "M28D", "M33", "M36", "M53", "M45B", "M45C", "M51",
-                           "M63", "M71", "M84", "M88", "M91"})
+                           "M63", "M71", "M84", "M88", "M91", "M95", "M95B"})
     EXPECT_LE(Msg(code).size(), 80u) << code;
   // "M17" and the version "2.1 " are written from column 61 of row 4.
   EXPECT_LE((Msg("M17") + "2.1 ").size(), 20u);

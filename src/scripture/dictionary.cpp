@@ -232,17 +232,19 @@ size_t CountLineEnds(const char* p, size_t n) {
 uint16_t FindWordInDictionaryFile(Reader& r, std::string_view word) {
   const std::string path = ResolveDataFile(r.pf, r.config.dictionary_file);
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) EndOnDataFile(r, r.config.dictionary_file, errno != ENOENT);
+  if (fd < 0)
+    EndOnDataFile(r, r.config.dictionary_file,
+                  errno != ENOENT ? DataFileProblem::kUnreadable : DataFileProblem::kMissing);
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
-    EndOnDataFile(r, r.config.dictionary_file, true);
+    EndOnDataFile(r, r.config.dictionary_file, DataFileProblem::kUnreadable);
   }
   // Mapped, not read: the file is looked through once, and a copy would cost more.
   const size_t size = static_cast<size_t>(st.st_size);
   void* map = size > 0 ? ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0) : nullptr;
   ::close(fd);
-  if (map == MAP_FAILED) EndOnDataFile(r, r.config.dictionary_file, true);
+  if (map == MAP_FAILED) EndOnDataFile(r, r.config.dictionary_file, DataFileProblem::kUnreadable);
   const std::string_view bytes(static_cast<const char*>(map), map ? size : 0);
 
   uint16_t found = 0;

@@ -1,5 +1,6 @@
 // Fuzz target: the free-form reference parser over arbitrary typed text, from a start
-// position the input also chooses; every outcome must leave a consistent position.
+// position the input also chooses; every outcome must leave a consistent position, and
+// the same text read as a list of references and ranges gives spans within the text.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -76,6 +77,19 @@ std::string CheckParse(const uint8_t* data, size_t size) {
   int verse = p.v - d.First(p.c) + (d.Zero(p.c) ? 0 : 1);
   std::string expected = d.Abbr(p.b) + Aligned3(p.c - d.Fc(p.b) + 1) + ":" + Aligned3(verse);
   if (ref != expected) return "result " + ref + " for position " + expected;
+
+  // The same text as a list of references and ranges: each one within the text, its end
+  // not before its start, nothing taken beyond the input, and still nothing moved.
+  p = before;
+  const ParsedReferences list = ParseReferences(r, text);
+  if (p.v != before.v || p.c != before.c || p.b != before.b) return "the list moved the position";
+  if (list.end > text.size()) return "list end beyond the input";
+  if (list.spans.empty() && list.complete) return "complete without spans";
+  for (const ReferenceSpan& span : list.spans) {
+    if (!span.from.valid) return "an invalid reference in a list";
+    if (span.from.pos.v < 1 || span.last < span.from.pos.v || span.last > d.V)
+      return "a span outside the text or ending before it starts";
+  }
   return "";
 }
 

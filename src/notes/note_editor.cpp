@@ -254,6 +254,9 @@ void ExtendedKey(Reader& r, NoteBuffer& b, uint8_t scan) {
     case kDel:
       DeleteAtCursor(b);
       break;
+    case kNoCharacter:  // a typed character the notes' code page cannot hold
+      Refuse(r);
+      break;
     default:
       break;
   }

@@ -161,6 +161,8 @@ TEST(NoteEditorTest, KeyTable) {
        0},
       {"the first character of an empty note makes line 1", {}, "x<Enter>y", {"x", "y"}, {2, 2}, 0},
       {"a # would end the note when read back: refused", {"ab"}, "#", {"ab"}, {1, 1}, 1},
+      // Typed as the terminal gives them: transliterated as the text was, or refused.
+      {"what the code page lacks", {"ab"}, "œ’€", {"oe'ab"}, {4, 1}, 1},
   };
   for (const EditCase& c : cases) {
     SCOPED_TRACE(c.what);

@@ -212,24 +212,29 @@ namespace {
 size_t CountLineEnds(const char* p, size_t n) {
   size_t count = 0, i = 0;
 #if defined(__SSE2__)
-  const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
-  for (; i + 16 <= n; i += 16) {
-    const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
-    const __m128i ends =
-        _mm_or_si128(_mm_cmpeq_epi8(here, lf),
-                     _mm_andnot_si128(_mm_cmpeq_epi8(next, lf), _mm_cmpeq_epi8(here, cr)));
-    count +=
-        static_cast<size_t>(__builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(ends))));
+  // Each lane counts its line ends (a match is -1) for at most 255 steps, then the lanes
+  // are summed.
+  const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r'), zero = _mm_setzero_si128();
+  while (i + 16 <= n) {
+    __m128i lanes = zero;
+    for (int step = 0; step < 255 && i + 16 <= n; ++step, i += 16) {
+      const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+      const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
+      const __m128i ends =
+          _mm_or_si128(_mm_cmpeq_epi8(here, lf),
+                       _mm_andnot_si128(_mm_cmpeq_epi8(next, lf), _mm_cmpeq_epi8(here, cr)));
+      lanes = _mm_sub_epi8(lanes, ends);
+    }
+    const __m128i sums = _mm_sad_epu8(lanes, zero);
+    count += static_cast<size_t>(_mm_cvtsi128_si64(sums)) +
+             static_cast<size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
   }
 #endif
   for (; i < n; ++i) count += p[i] == '\n' || (p[i] == '\r' && p[i + 1] != '\n');
   return count;
 }
 
-}  // namespace
-
-uint16_t FindWordInDictionaryFile(Reader& r, std::string_view word) {
+uint16_t LookUpInDictionaryFile(Reader& r, std::string_view word) {
   const std::string path = ResolveDataFile(r.pf, r.config.dictionary_file);
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0)
@@ -267,6 +272,17 @@ uint16_t FindWordInDictionaryFile(Reader& r, std::string_view word) {
   }
   if (map) ::munmap(map, size);
   return found;
+}
+
+}  // namespace
+
+uint16_t FindWordInDictionaryFile(Reader& r, std::string_view word) {
+  // The command mode checks its first term before the search looks it up.
+  Dictionary& d = r.scripture().dictionary;
+  if (d.file_lookup.first == word && !word.empty()) return d.file_lookup.second;
+  const uint16_t n = LookUpInDictionaryFile(r, word);
+  d.file_lookup = {std::string(word), n};
+  return n;
 }
 
 const std::string& DictionaryWord(Reader& r, uint16_t n) {

@@ -32,6 +32,7 @@ struct Dictionary {
   // No word loaded on purpose: a run that renders no verse looks its words up in the file
   // (FindWordInDictionaryFile).
   bool left_in_file = false;
+  std::pair<std::string, uint16_t> file_lookup;  // the word looked up there last, its number
   // Reserved at start in the pool: the two 16-bit halves of each entry's location (for
   // a word in memory the distance of its text from location_low, which lies before every
   // word; for a word in the temporary file its record's offset there) and one flag byte

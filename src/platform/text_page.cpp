@@ -189,6 +189,7 @@ void TextPage::Restore(const SavedPage& in) {
 
 std::string TextPage::RowText(int row) const {
   std::string s;
+  if (row < 1 || row > rows_) return s;
   for (int c = 1; c <= cols_; ++c) s.push_back(static_cast<char>(At(c, row).ch));
   return s;
 }

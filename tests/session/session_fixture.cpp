@@ -68,12 +68,12 @@ void WatchedPlatform::Present() {
 }
 
 void WatchedPlatform::NoteStatus() {
-  std::string row = RowText(Page(), 24);
+  std::string row = RowText(Page(), Page().Rows() - 1);
   if (status_rows.empty() || status_rows.back() != row) status_rows.push_back(row);
 }
 
 uint8_t WatchedPlatform::ReadKey() {
-  Seen seen{RowText(Page(), 24), Page().RowText(25), ScreenText(Page())};
+  Seen seen{RowText(Page(), Page().Rows() - 1), Page().RowText(Page().Rows()), ScreenText(Page())};
   uint8_t k = ScriptedPlatform::ReadKey();
   seen.key = k;
   before_key.push_back(seen);

@@ -29,6 +29,8 @@ Key RunMenu(Reader& r, const Menu& menu) {
       if (!c->stays_open) return key;
     } else if (key.IsExt(kF1)) {
       ShowHelp(r.scr, menu.help, r.config.help_file);
+    } else if (key.extended() && IsWheel(key.scan)) {
+      // The wheel turned over a menu chooses nothing: the menu stays.
     } else {
       if (key.Is('$') && r.diagnostic_menu) r.diagnostic_menu(r);
       return key;

@@ -197,6 +197,8 @@ void KeyDecoder::Ground(uint8_t byte, int64_t now_ms) {
     Char('\r');
   } else if (byte == 0x7F) {
     Char(8);
+  } else if (byte == 3) {
+    Char(kEsc);  // Ctrl-C stops or cancels as Esc does, without its wait
   } else if (byte < 0x80) {
     Char(byte);
   } else if (byte >= 0xC2 && byte <= 0xF4) {
@@ -331,7 +333,8 @@ void KeyDecoder::FinishX10() {
   int b = static_cast<uint8_t>(seq_[2]) - 32;
   int col = static_cast<uint8_t>(seq_[3]) - 32;
   int row = static_cast<uint8_t>(seq_[4]) - 32;
-  if (b < 0 || (b & 96) != 0) return;  // wheel and motion reports change no button
+  if (b >= 0 && (b & 96) == 64) return Wheel(b);
+  if (b < 0 || (b & 96) != 0) return;  // motion reports change no button
   if ((b & 3) == 3) {
     buttons_ = 0;  // this form does not say which button went up
   } else {
@@ -344,6 +347,10 @@ void KeyDecoder::FinishSgrMouse(bool press) {
   std::vector<int> nums;
   if (!ParseParams(seq_, nums) || nums.size() != 3) return;
   int b = nums[0];
+  if ((b & 96) == 64) {
+    if (press) Wheel(b);
+    return;
+  }
   if ((b & 96) != 0) return;
   if ((b & 3) == 3) {
     if (press) return;
@@ -354,6 +361,13 @@ void KeyDecoder::FinishSgrMouse(bool press) {
     buttons_ &= ~ButtonBit(b & 3);
   }
   mouse_.push_back({buttons_, nums[1] < 1 ? 1 : nums[1], nums[2] < 1 ? 1 : nums[2]});
+}
+
+void KeyDecoder::Wheel(int b) {
+  // Buttons 4 and 5 are the wheel turned up and down; Shift (4) makes it go by pages.
+  if ((b & 3) > 1) return;
+  const bool down = (b & 1) != 0, page = (b & 4) != 0;
+  Scan(page ? (down ? kPageWheelDown : kPageWheelUp) : (down ? kWheelDown : kWheelUp));
 }
 
 void KeyDecoder::Char(uint8_t c) {

@@ -1,5 +1,6 @@
 // Key decoder: turns the bytes a terminal sends into PC keys (a character, or 0 then a
-// scan code) and mouse button changes. Pure: the caller passes the time in.
+// scan code; Ctrl-C gives Esc, the wheel the scan codes of keys.h) and mouse button
+// changes. Pure: the caller passes the time in.
 #pragma once
 
 #include <cstdint>
@@ -37,6 +38,7 @@ class KeyDecoder {
   int64_t Deadline() const;
 
   bool HasKey() const { return !keys_.empty(); }
+  uint8_t PeekKey() const { return keys_.front(); }
   uint8_t NextKey();
   bool HasMouse() const { return !mouse_.empty(); }
   MouseChange NextMouse();
@@ -58,6 +60,7 @@ class KeyDecoder {
 
   void Char(uint8_t c);
   void Scan(uint8_t scan);
+  void Wheel(int report_button);
 
   State state_ = State::kGround;
   std::string seq_;  // bytes after ESC (escape sequences) or of the UTF-8 character so far

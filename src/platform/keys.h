@@ -22,6 +22,11 @@ inline constexpr uint8_t kF1 = 59, kF2 = 60, kF3 = 61, kF4 = 62, kF5 = 63, kF6 =
                          kF8 = 66, kF9 = 67, kF10 = 68;
 inline constexpr uint8_t kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75, kRight = 77, kEnd = 79,
                          kDown = 80, kPgDn = 81, kIns = 82, kDel = 83;
+// No PC key either: the mouse wheel, a verse (or with Shift a page) back or on.
+inline constexpr uint8_t kWheelUp = 240, kWheelDown = 241, kPageWheelUp = 242, kPageWheelDown = 243;
+inline constexpr bool IsWheel(uint8_t scan) {
+  return scan >= kWheelUp && scan <= kPageWheelDown;
+}
 // No PC key: a typed character that code page 437 lacks and that has no transliteration,
 // so that a field can refuse it instead of taking a stand-in.
 inline constexpr uint8_t kNoCharacter = 254;

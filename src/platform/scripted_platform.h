@@ -18,10 +18,11 @@ class ScriptedPlatform : public Platform {
  public:
   // Appends to the script. Plain characters are typed as themselves (UTF-8 becomes
   // cp437); named keys in angle brackets: <Enter> <Esc> <Tab> <BS> <F1>..<F10> <Home> <Up>
-  // <PgUp> <Left> <Right> <End> <Down> <PgDn> <Ins> <Del> <Lt> (a "<"), <Key N> (byte N),
-  // <Wait MS> (later input arrives MS virtual milliseconds on), <Click C,R>, <RClick C,R>
-  // and <MClick C,R> (a press at column C, row R, held 50 ms), <Fail> (the key read there
-  // throws std::runtime_error, a run-time failure), <Resize C,R> (the terminal becomes C
+  // <PgUp> <Left> <Right> <End> <Down> <PgDn> <Ins> <Del> <Lt> (a "<"),
+  // <WheelUp> <WheelDown> <ShiftWheelUp> <ShiftWheelDown> (the wheel as the terminal gives it),
+  // <Key N> (byte N), <Wait MS> (later input arrives MS virtual milliseconds on), <Click C,R>,
+  // <RClick C,R> and <MClick C,R> (a press at column C, row R, held 50 ms), <Fail> (the key read
+  // there throws std::runtime_error, a run-time failure), <Resize C,R> (the terminal becomes C
   // columns by R rows, seen at the next wait for input).
   void Keys(std::string_view script);
 

@@ -527,16 +527,64 @@ void TerminalPlatform::RemoveOnFatalSignal(const std::string& path) {
   r.scratch[n] = '\0';
 }
 
+constexpr uint8_t kCtrlL = 12, kCtrlZ = 26;
+
+void TerminalPlatform::TakeTerminalKeys() {
+  State& s = *s_;
+  while (s.decoder.HasKey() && (s.decoder.PeekKey() == kCtrlL || s.decoder.PeekKey() == kCtrlZ)) {
+    if (s.decoder.NextKey() == kCtrlL)
+      Redraw();
+    else
+      Suspend();
+  }
+}
+
+void TerminalPlatform::Redraw() {
+  State& s = *s_;
+  if (!s.open) return;
+  ::clearok(curscr, TRUE);
+  s.drawn_valid = false;
+  s.notice_shown = false;
+  Present();
+}
+
+void TerminalPlatform::Suspend() {
+  State& s = *s_;
+  // Without job control there is nothing to come back from a stop: Ctrl-Z does nothing.
+  if (!s.open || s.curses_previous[1].sa_handler == SIG_IGN) return;
+  if (s.console && s.sounding) ::ioctl(s.out_fd, KIOCSOUND, 0);
+  s.sounding = false;
+  if (s.mouse_enabled) WriteAll(s.out_fd, kMouseOff);
+  const bool keep_page = s.KeepsPage();
+  Present();
+  ::def_prog_mode();
+  ::endwin();
+  s.HandOver(page_, keep_page);
+  // Stopped as the shell expects, by the default action; `fg` continues after the raise.
+  struct sigaction stop = {}, ours = {};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  ::sigaction(SIGTSTP, &stop, &ours);
+  ::raise(SIGTSTP);
+  ::sigaction(SIGTSTP, &ours, nullptr);
+  ::reset_prog_mode();
+  if (s.mouse_enabled) WriteAll(s.out_fd, kMouseOn);
+  AdoptSize();
+  Redraw();
+}
+
 bool TerminalPlatform::KeyPressed() {
   State& s = *s_;
   int64_t now = NowMs();
   s.decoder.Timeout(now);
+  TakeTerminalKeys();
   if (s.decoder.HasKey()) return true;
   // Callers poll in tight loops: touch the terminal only every few milliseconds.
   if (now - s.last_poll_ms < kKeyPollMs) return false;
   if (now - s.last_present_ms >= kPresentEveryMs) Present();
   s.Pump(0);
   s.decoder.Timeout(NowMs());
+  TakeTerminalKeys();
   return s.decoder.HasKey();
 }
 
@@ -547,6 +595,7 @@ uint8_t TerminalPlatform::ReadKey() {
     AdoptSize();
     int64_t now = NowMs();
     s.decoder.Timeout(now);
+    TakeTerminalKeys();
     if (s.decoder.HasKey()) {
       // A click made while nobody read the mouse is gone once the key comes, as the
       // mouse driver tells only its buttons' present state: a click during a question
@@ -571,6 +620,7 @@ void TerminalPlatform::WaitInput() {
   Present();
   int64_t now = NowMs();
   s.decoder.Timeout(now);
+  TakeTerminalKeys();
   if (s.decoder.HasKey()) return;
   s.InputLostCheck();
   // Asleep until input comes, unless something falls due first: -1 is no limit.

@@ -72,6 +72,11 @@ class TerminalPlatform : public Platform {
  private:
   // Gives the page the terminal's size when it changed (at a wait for input).
   void AdoptSize();
+  // Acts on the keys every terminal program takes before they reach the reader: Ctrl-L
+  // draws the whole screen again, Ctrl-Z suspends the program.
+  void TakeTerminalKeys();
+  void Redraw();
+  void Suspend();
 
   struct State;
   std::unique_ptr<State> s_;

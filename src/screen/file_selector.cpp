@@ -195,8 +195,10 @@ uint8_t Choose(Screen& s, const std::vector<Entry>& listing, int& current) {
       if (!key.extended()) answer = UpCase(key.ch);
       if (key.IsExt(kRight) && current < count) next = current + 1;
       if (key.IsExt(kLeft) && current > 1) next = current - 1;
-      if (key.IsExt(kDown) && current + kColumns <= count) next = current + kColumns;
-      if (key.IsExt(kUp) && current > kColumns) next = current - kColumns;
+      const bool down = key.IsExt(kDown) || key.IsExt(kWheelDown) || key.IsExt(kPageWheelDown);
+      const bool up = key.IsExt(kUp) || key.IsExt(kWheelUp) || key.IsExt(kPageWheelUp);
+      if (down && current + kColumns <= count) next = current + kColumns;
+      if (up && current > kColumns) next = current - kColumns;
     }
     ShowEntry(p, listing, current, false);
     current = next;

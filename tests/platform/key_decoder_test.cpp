@@ -102,7 +102,11 @@ const Case kCases[] = {
      0,
      {'a'},
      {{1, 223, 2}}},
-    {"X10 wheel changes no button", {{0, X10(64, 5, 5)}}, 0, {}},
+    // The wheel is a key, not a button: a verse up or down, a page with Shift.
+    {"X10 wheel gives its keys and changes no button",
+     {{0, X10(64, 5, 5) + X10(65, 5, 5) + X10(68, 5, 5) + X10(69, 5, 5)}},
+     0,
+     {0, kWheelUp, 0, kWheelDown, 0, kPageWheelUp, 0, kPageWheelDown}},
     {"keys around a mouse report", {{0, "a" + X10(0, 1, 2) + "b"}}, 0, {'a', 'b'}, {{1, 1, 2}}},
     {"SGR press and release", {{0, "\x1b[<0;10;5M\x1b[<0;10;5m"}}, 0, {}, {{1, 10, 5}, {0, 10, 5}}},
     {"SGR release names its button",
@@ -110,7 +114,11 @@ const Case kCases[] = {
      0,
      {},
      {{2, 1, 1}, {3, 1, 1}, {1, 1, 1}}},
-    {"SGR wheel and motion change no button", {{0, "\x1b[<64;1;1M\x1b[<35;4;4M"}}, 0, {}},
+    {"SGR wheel gives its key, motion nothing",
+     {{0, "\x1b[<64;1;1M\x1b[<35;4;4M\x1b[<65;9;9M\x1b[<66;9;9M"}},
+     0,
+     {0, kWheelUp, 0, kWheelDown}},
+    {"Ctrl-C is Esc at once", {{0, "\x03"}}, 0, {27}},
     {"mouse report cut short is dropped", {{0, "\x1b[M !"}}, 1000, {}},
 };
 

@@ -167,6 +167,30 @@ TEST(ScreenSizeSession, ClicksMapToTheRealCells) {
   }
 }
 
+// The wheel moves a verse, with Shift a page; over a menu it chooses nothing.
+TEST(ScreenSizeSession, TheWheelMovesAVerseOrAPage) {
+  struct Case {
+    const char* keys;
+    int verse;
+  };
+  const Case cases[] = {
+      {"<WheelDown><WheelDown>", 3},
+      {"<WheelDown><WheelDown><WheelUp>", 2},
+      {"<ShiftWheelDown>", 15},
+      {"<ShiftWheelDown><ShiftWheelDown><ShiftWheelUp>", 15},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    SizedSession s(kSizes[1]);
+    s.Run(c.keys);
+    EXPECT_EQ(s.r.scripture().pos.v, c.verse);
+  }
+  SizedSession menu(kSizes[1]), plain(kSizes[1]);
+  menu.Run("i<WheelDown>");
+  plain.Run("i");
+  EXPECT_EQ(menu.Screen(), plain.Screen());
+}
+
 TEST(ScreenSizeSession, ResizeLaysTheScreenOutAgainAndKeepsThePosition) {
   SizedSession s(kSizes[1]);
   s.Run("v12<Enter><Resize 132,43>");

@@ -153,10 +153,12 @@ TerminalStyle StyleForAttribute(uint8_t attr, int colors) {
   TerminalStyle st;
   st.blink = (attr & 0x80) != 0;
   if (colors < 8) {
+    // Monochrome: a coloured background is reverse video, but a light one behind coloured
+    // text is the highlight inside a reversed area (a chosen entry in a window), shown plain.
     st.fg = COLOR_WHITE;
     st.bg = COLOR_BLACK;
     st.bold = (fg & 8) != 0;
-    st.reverse = bg != 0;
+    st.reverse = bg != 0 && !((fg & 7) != 0 && bg > (fg & 7));
   } else if (colors >= 16) {
     st.fg = kCurses[fg & 7] + ((fg & 8) != 0 ? 8 : 0);
     st.bg = kCurses[bg];
@@ -311,7 +313,9 @@ TerminalPlatform::TerminalPlatform() : s_(std::make_unique<State>()) {
   // Never cut a drawing short because input is waiting: we read input ourselves.
   ::typeahead(-1);
   ::curs_set(1);
-  if (::has_colors()) {
+  // NO_COLOR set (and not empty): monochrome, as terminal tools agree.
+  const char* no_color = std::getenv("NO_COLOR");
+  if (::has_colors() && (no_color == nullptr || *no_color == '\0')) {
     ::start_color();
     s.colors = COLORS;
     s.white_on_black_default = ::assume_default_colors(COLOR_WHITE, COLOR_BLACK) == OK;

@@ -2,7 +2,8 @@
 # quorin on terminals of other sizes under tmux, on the King James Version: at 80x24 it
 # starts and pages with the status and bottom lines on the last two rows; at 80x25 a menu
 # open while the terminal grows to 120x40 is centred again, and back at 80x25 the screen is
-# the one it was, the menu closing as before.
+# the one it was, the menu closing as before. With NO_COLOR set the screen has no colour,
+# its bars in reverse video.
 # Usage: terminal_size_e2e.sh QUORIN QUORINMK. Exits 77 (skipped) without tmux or module.
 set -euo pipefail
 export LC_ALL=C.UTF-8  # string lengths in characters
@@ -74,6 +75,23 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 screen | grep -qF "Index : listes" && fail "the menu did not close"
+key q
+wait_for "Fin de la lecture"
+key o
+wait_for "EXIT=0"
+tmx kill-session -t "$session"
+
+session=mono
+tmx new-session -d -s "$session" -x 80 -y 25 \
+  "cd '$work' && NO_COLOR=1 '$quorin'; echo \"EXIT=\$?\"; exec sleep 600"
+wait_for "GEN  1:  1  In the beginning God created the heaven and the earth."
+styled=$(tmx capture-pane -e -p -t "$session")
+# Colour codes are 30-37, 40-47, 90-97, 100-107 and the 38/48 forms; 39 and 49 are the
+# terminal's own colours.
+if grep -qE $'\033\\[([0-9;]*;)?(3[0-8]|4[0-8]|9[0-7]|10[0-7])[;m]' <<<"$styled"; then
+  fail "NO_COLOR still gives colours: $(head -3 <<<"$styled" | cat -v)"
+fi
+grep -qE $'\033\\[([0-9;]*;)?7m' <<<"$(head -1 <<<"$styled")" || fail "the menu bar is not in reverse video"
 key q
 wait_for "Fin de la lecture"
 key o

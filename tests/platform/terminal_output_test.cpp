@@ -29,6 +29,10 @@ TEST(StyleForAttribute, MapsPcColours) {
       {0x8C, 16, {kRed + 8, kBlack, false, true, false}},     // blink bit
       {0x70, 0, {kWhite, kBlack, false, false, true}},        // no colours: reverse
       {0x0F, 0, {kWhite, kBlack, true, false, false}},
+      {0x2E, 0, {kWhite, kBlack, true, false, true}},    // bars, reversed
+      {0x4E, 0, {kWhite, kBlack, true, false, true}},    // a window, reversed
+      {0x64, 0, {kWhite, kBlack, false, false, false}},  // its chosen entry stands out plain
+      {0x0E, 0, {kWhite, kBlack, true, false, false}},   // the text
   };
   for (const StyleCase& c : cases) {
     TerminalStyle got = StyleForAttribute(c.attr, c.colors);

@@ -311,8 +311,11 @@ template <bool kText>
       lay.word = r.scripture().word_storage = DictionaryWord(r, static_cast<uint16_t>(n));
     }
     single = SingleChar(lay.word);
+    // The printer's paper keeps its 80 columns on a wider screen.
     if (!kText && Wraps(out.kind) &&
-        WordBreaksLine(lay.word.size(), lay.column, r.page().WindowRight()))
+        WordBreaksLine(lay.word.size(), lay.column,
+                       out.kind == Kind::kPrinter ? std::min(r.page().WindowRight(), kDefaultCols)
+                                                  : r.page().WindowRight()))
       bits = kBitBreak;
     else if (WordTakesSpace(SpacesWhatFollows(lay.prev_class), single))
       bits = kBitSpace;

@@ -191,6 +191,18 @@ TEST(ScreenSizeSession, TheWheelMovesAVerseOrAPage) {
   EXPECT_EQ(menu.Screen(), plain.Screen());
 }
 
+// On a wide screen the verse wraps at its width, but the printer's paper keeps 80 columns.
+TEST(ScreenSizeSession, APrintedVerseKeepsThePapersWidth) {
+  SizedSession narrow(kSizes[1]), wide(kSizes[2]);
+  narrow.Run("v12<Enter>p");
+  wide.Run("v12<Enter>p");
+  ASSERT_EQ(wide.pf.print_jobs.size(), 1u);
+  ASSERT_EQ(narrow.pf.print_jobs.size(), 1u);
+  EXPECT_EQ(wide.pf.print_jobs[0], narrow.pf.print_jobs[0]);
+  EXPECT_NE(narrow.pf.print_jobs[0].find("dit-\r\nil ;"), std::string::npos)
+      << narrow.pf.print_jobs[0];
+}
+
 TEST(ScreenSizeSession, ResizeLaysTheScreenOutAgainAndKeepsThePosition) {
   SizedSession s(kSizes[1]);
   s.Run("v12<Enter><Resize 132,43>");

@@ -112,6 +112,27 @@ TEST(ListSession, BareListingOnTheScreenWritesSevenALineAndPausesAfter140) {
   }
 }
 
+// On another screen size the listing pauses when its lines fill all but two rows of the
+// text window there.
+TEST(ListSession, BareListingOnTheScreenPausesWhenTheRealWindowIsFull) {
+  struct Case {
+    int cols, rows;
+    size_t per_pause;
+  };
+  const std::vector<std::string> refs = GenesisRefs(300);
+  for (const Case& c : {Case{80, 24, 133}, Case{132, 43, 266}}) {
+    SCOPED_TRACE(std::to_string(c.cols) + "x" + std::to_string(c.rows));
+    Session s(test::ListMessages());
+    s.pf.SetSize(c.cols, c.rows);
+    WriteFile(s.dir / "LISTE.IND", ListText(refs));
+    s.Run(std::string(kOpenList) + "ILRE");
+    const int last = 1 + static_cast<int>(c.per_pause / 7);
+    EXPECT_EQ(s.Row(last) + " ", Joined(refs, c.per_pause - 7, c.per_pause, " "));
+    EXPECT_EQ(s.Row(last + 1), "");
+    EXPECT_EQ(s.Row(c.rows - 1), "Une touche : suite, Origine : début, Échap : arrêt");
+  }
+}
+
 TEST(ListSession, ListingWithTextPausesEveryFiveVersesAndHomeStartsAgain) {
   const std::vector<std::string> refs = {Ref("GEN", 2, 1), Ref("GEN", 2, 2), Ref("GEN", 2, 3),
                                          Ref("GEN", 2, 5), Ref("GEN", 3, 1), Ref("GEN", 3, 2),

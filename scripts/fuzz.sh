@@ -11,7 +11,7 @@ seconds="${1:-60}"
 shift || true
 jobs="$(nproc 2>/dev/null || echo 2)"
 
-mapfile -t all < <(sed -n 's/^quorin_fuzz(\([a-z_]*\).*/\1/p' tests/fuzz/CMakeLists.txt)
+mapfile -t all < <(sed -n 's/^quorin_fuzz\(_checked\)\{0,1\}(\([a-z_]*\).*/\2/p' tests/fuzz/CMakeLists.txt)
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=("${all[@]}")
 for t in "${targets[@]}"; do

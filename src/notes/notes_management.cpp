@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -246,6 +247,9 @@ class Rebuild {
       if (got == ReadResult::kError) return Walk::kReadError;
       if (got == ReadResult::kEnd) return Walk::kEnd;
       ExpandTabs(paragraph);
+      // An end-of-file mark that began a written line would be read as the end of the line
+      // before it, and the note would change at every rebuild: it becomes a space too.
+      std::replace(paragraph.begin(), paragraph.end(), '\x1a', ' ');
       // Offsets in the source count only for a notes text, which is never converted.
       if (utf8_) paragraph = UserTextToCp437(paragraph);
       if (!Segments(paragraph, start, on_segment)) return Walk::kStopped;

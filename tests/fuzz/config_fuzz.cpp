@@ -3,6 +3,7 @@
 // names stay names it can look up, and the utility's lines come back as it wrote them.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "config_utility/config_file.h"
@@ -37,6 +38,10 @@ std::string Check(const uint8_t* data, size_t size) {
 }  // namespace quorin::fuzz
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (!quorin::fuzz::Check(data, size).empty()) __builtin_trap();
+  const std::string problem = quorin::fuzz::Check(data, size);
+  if (!problem.empty()) {
+    std::fprintf(stderr, "%s\n", problem.c_str());
+    __builtin_trap();
+  }
   return 0;
 }

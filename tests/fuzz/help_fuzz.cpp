@@ -3,6 +3,7 @@
 // and clicks; what it checks is that no run fails, hangs or touches memory wrongly.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "fuzz/fuzz_session.h"
@@ -25,6 +26,10 @@ std::string Check(const uint8_t* data, size_t size) {
 }  // namespace quorin::fuzz
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (!quorin::fuzz::Check(data, size).empty()) __builtin_trap();
+  const std::string problem = quorin::fuzz::Check(data, size);
+  if (!problem.empty()) {
+    std::fprintf(stderr, "%s\n", problem.c_str());
+    __builtin_trap();
+  }
   return 0;
 }

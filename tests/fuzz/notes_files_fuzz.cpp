@@ -4,6 +4,7 @@
 // holds "#" or runs past 250 characters.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "fuzz/fuzz_session.h"
@@ -57,6 +58,10 @@ std::string Check(const uint8_t* data, size_t size) {
 }  // namespace quorin::fuzz
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (!quorin::fuzz::Check(data, size).empty()) __builtin_trap();
+  const std::string problem = quorin::fuzz::Check(data, size);
+  if (!problem.empty()) {
+    std::fprintf(stderr, "%s\n", problem.c_str());
+    __builtin_trap();
+  }
   return 0;
 }

@@ -139,6 +139,20 @@ TEST(NotesRebuild, ALongParagraphBreaksAfterCharactersThatAreNoWordCharacters) {
             Header("GEN  1:  5") + line1 + "\r\n" + line2 + "\r\n" + line3 + "\r\n");
 }
 
+TEST(NotesRebuild, AnEndOfFileMarkInANoteIsWrittenAsASpaceSoThatARebuildKeepsTheNote) {
+  NotesSession n;
+  // The break after 76 characters falls among the marks: a written line would begin with
+  // one, which the next reading takes for the end of the line before.
+  WriteFile(n.s.dir / "MARQUE.TXT",
+            "#GEN 1 6 " + std::string(70, 'a') + std::string(20, '\x1a') + "fin\r\n");
+  n.s.Run(Rebuild("marque.txt<Enter>"));
+  const std::string text = n.File("MARQUE.NOT");
+  EXPECT_EQ(text, Header("GEN  1:  6") + std::string(70, 'a') + std::string(6, ' ') + "\r\n" +
+                      std::string(14, ' ') + "fin\r\n");
+  n.s.Run(Rebuild("marque.not<Enter>"));
+  EXPECT_EQ(n.File("MARQUE.NOT"), text);
+}
+
 // The old notes pair and backup of MINE in the directory perso, to be found again byte for
 // byte.
 struct OldPair {

@@ -216,6 +216,14 @@ TEST(ScreenSizeSession, ResizeLaysTheScreenOutAgainAndKeepsThePosition) {
   EXPECT_EQ(s.Row(15).substr(0, 32), "GEN  1: 12  Verset douze de GEN.");
   EXPECT_NE(s.Row(16), "");
   EXPECT_EQ(s.Row(17), "");
+
+  // In the middle of the reference prompt: the prompt moves with the status line.
+  SizedSession prompt(kSizes[1]);
+  prompt.Run("v1<Resize 132,43>2<Enter>");
+  EXPECT_EQ(prompt.r.scripture().pos.v, 12);
+  EXPECT_EQ(prompt.Row(42), "");
+  EXPECT_EQ(prompt.Row(43).substr(0, 16), "Réf: GEN  1: 12");
+  EXPECT_EQ(prompt.Row(24), "");
 }
 
 TEST(ScreenSizeSession, ResizeWithAMenuOpenCentresItAgain) {

@@ -12,19 +12,25 @@ namespace quorin {
 namespace {
 
 // A key or a click; every key typed meanwhile is read and the last one counts. A click
-// with no key counts as a key other than Esc. The mouse cursor stays hidden here.
+// with no key counts as a key other than Esc. The wheel turned down is a key; turned up
+// it is none, since the pages only go on. The mouse cursor stays hidden here.
 uint8_t WaitPageKey(Screen& s) {
   s.pf.Present();
   for (;;) {
-    if (s.pf.KeyPressed()) break;
-    if (s.mouse_present && MouseStatus(s).buttons > 0) break;
-    s.pf.WaitInput();
+    for (;;) {
+      if (s.pf.KeyPressed()) break;
+      if (s.mouse_present && MouseStatus(s).buttons > 0) break;
+      s.pf.WaitInput();
+    }
+    if (s.mouse_present)
+      while (MouseStatus(s).buttons != 0) s.pf.WaitInput();
+    uint8_t key = ' ', before = ' ';
+    while (s.pf.KeyPressed()) {
+      before = key;
+      key = s.pf.ReadKey();
+    }
+    if (before != 0 || (key != kWheelUp && key != kPageWheelUp)) return key;
   }
-  if (s.mouse_present)
-    while (MouseStatus(s).buttons != 0) s.pf.WaitInput();
-  uint8_t key = ' ';
-  while (s.pf.KeyPressed()) key = s.pf.ReadKey();
-  return key;
 }
 
 }  // namespace

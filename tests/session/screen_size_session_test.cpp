@@ -185,6 +185,14 @@ TEST(ScreenSizeSession, TheWheelMovesAVerseOrAPage) {
     s.Run(c.keys);
     EXPECT_EQ(s.r.scripture().pos.v, c.verse);
   }
+  // The help goes on to its next page with the wheel turned down, not up.
+  SizedSession help(kSizes[1]);
+  help.Run("a<WheelUp>");
+  EXPECT_NE(help.Screen().find("ligne 1 "), std::string::npos) << help.Screen();
+  help.Run("a<WheelUp><WheelDown>");
+  EXPECT_NE(help.Screen().find("ligne 20 "), std::string::npos) << help.Screen();
+  EXPECT_EQ(help.Screen().find("ligne 1 "), std::string::npos) << help.Screen();
+
   SizedSession menu(kSizes[1]), plain(kSizes[1]);
   menu.Run("i<WheelDown>");
   plain.Run("i");

@@ -157,11 +157,58 @@ int VerseNumberOf(const VerseData& vd, const Position& p) {
 
 // A reference as from the position here. With lone_chapter, a number with no word at all
 // is a chapter of here's book (the 15 of "Gn 2 5; 15"), not a verse of its chapter.
+// The number right-aligned in three columns ("  7", " 50", "119"), or -1.
+int RightAlignedNumber(std::string_view field) {
+  size_t i = 0;
+  while (i < field.size() && field[i] == ' ') ++i;
+  if (i == field.size()) return -1;
+  int n = 0;
+  for (; i < field.size(); ++i) {
+    if (!IsDigit(field[i])) return -1;
+    n = n * 10 + (field[i] - '0');
+  }
+  return n;
+}
+
+// A text exactly in the reader's own layout ("GEN 50:  1") that names a verse of the text,
+// read by that layout: the references the reader writes and reads back itself (a search's
+// range, a list's lines) then need no book names, which take more time to resolve than a
+// quick shell command takes for the rest. False for any other text, which the parser reads.
+bool ReadOwnLayout(const VerseData& vd, std::string_view text, ParsedReference& out) {
+  const size_t n = text.size();
+  if (n < 8 || n > 10 || text[n - 4] != ':') return false;
+  const std::string_view abbr = text.substr(0, n - 7);
+  int b = 1;
+  while (b <= vd.B && vd.Abbr(b) != abbr) ++b;
+  if (b > vd.B) return false;
+  const int chapter = RightAlignedNumber(text.substr(n - 7, 3));
+  const int verse = RightAlignedNumber(text.substr(n - 3));
+  const int chapters_in_book = (b < vd.B ? vd.Fc(b + 1) : vd.C + 1) - vd.Fc(b);
+  if (chapter < 1 || chapter > chapters_in_book) return false;
+  const int c = vd.Fc(b) + chapter - 1;
+  const bool zero = vd.Zero(c);
+  const int last_verse = (c < vd.C ? vd.First(c + 1) : vd.V + 1) - vd.First(c) - (zero ? 1 : 0);
+  if (verse < (zero ? 0 : 1) || verse > last_verse) return false;
+  Position& pos = out.pos;
+  pos.b = b;
+  pos.c = c;
+  pos.v = vd.First(c) + verse - 1 + (zero ? 1 : 0);
+  if (pos.v < 1 || pos.v > vd.V) return false;
+  pos.book_abbr.assign(abbr);
+  pos.chapter_number = static_cast<uint16_t>(chapter);
+  pos.verse_number = static_cast<uint16_t>(verse);
+  out.valid = out.names_verse = true;
+  out.end = n;
+  out.text.assign(text);
+  return true;
+}
+
 ParsedReference ParseOne(Reader& r, std::string_view text, const Position& here,
                          bool lone_chapter) {
   const VerseData& vd = r.scripture().verses;
   ParsedReference out;
   if (vd.B < 1 || vd.C < 1 || vd.V < 1) return out;
+  if (ReadOwnLayout(vd, text, out)) return out;
   Position& pos = out.pos;
   pos = here;
   pos.b = std::clamp(pos.b, 1, vd.B);

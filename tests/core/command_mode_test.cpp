@@ -16,6 +16,7 @@
 
 #include "scripture/position.h"
 #include "scripture/reference.h"
+#include "scripture/reference_parser.h"
 #include "scripture/scripture_state.h"
 #include "search/search_session.h"
 #include "session/session_fixture.h"
@@ -408,9 +409,10 @@ TEST(WholeTextCrossCheck, CommandSearchPrintsTheCollectingSearchsList) {
   }
 }
 
-// Over a whole data set: a list of every verse, in the reader's own layout or with a space
-// before each line (read by the reference parser), lists each verse as itself.
-TEST(WholeTextCrossCheck, ListReadsEveryVerseBackInEitherForm) {
+// Over a whole data set: every verse's reference in the reader's own layout reads as the
+// parser reads it with a space before it (which takes it through the book names); and a
+// list of every verse, in either form, lists each verse as itself.
+TEST(WholeTextCrossCheck, ReferencesInTheReadersLayoutReadAsTheParserReadsThem) {
   const char* dir = std::getenv("QUORIN_CROSSCHECK_DATA");
   if (!dir || !*dir) GTEST_SKIP() << "QUORIN_CROSSCHECK_DATA names no data set";
   SearchRun s({});
@@ -422,6 +424,20 @@ TEST(WholeTextCrossCheck, ListReadsEveryVerseBackInEitherForm) {
     r.scripture().pos.v = v;
     NormalizePosition(r);
     const std::string ref = FormatReference(r);
+    const ParsedReference a = ParseReference(r, ref), b = ParseReference(r, " " + ref);
+    ASSERT_TRUE(a.valid && b.valid) << ref;
+    ASSERT_EQ(a.pos.v, v) << ref;
+    ASSERT_EQ(a.pos.v, b.pos.v) << ref;
+    ASSERT_EQ(a.pos.c, b.pos.c) << ref;
+    ASSERT_EQ(a.pos.b, b.pos.b) << ref;
+    ASSERT_EQ(a.pos.book_abbr, b.pos.book_abbr) << ref;
+    ASSERT_EQ(a.pos.chapter_number, b.pos.chapter_number) << ref;
+    ASSERT_EQ(a.pos.verse_number, b.pos.verse_number) << ref;
+    ASSERT_EQ(a.text, b.text) << ref;
+    ASSERT_EQ(a.end + 1, b.end) << ref;
+    ASSERT_EQ(a.names_verse, b.names_verse) << ref;
+    ASSERT_EQ(a.names_book, b.names_book) << ref;
+    ASSERT_EQ(a.unknown_book, b.unknown_book) << ref;
     own += ref + "\r\n";
     spaced += " " + ref + "\r\n";
     want += ref + "\n";

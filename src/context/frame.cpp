@@ -128,13 +128,16 @@ void ShowTitleScreen(Reader& r) {
   p.GotoXY(1, p.Rows() - 1);
 }
 
+std::string ElapsedTimeText(Reader& r, uint32_t since_ticks) {
+  const int32_t ticks = static_cast<int32_t>(r.pf.Ticks() - since_ticks);
+  const long seconds = std::lround(ticks / 18.2);
+  const std::string secs = std::to_string(seconds % 60) + r.Msg("M86");
+  if (seconds < 60) return secs;
+  return std::to_string(seconds / 60) + r.Msg("M80") + secs;
+}
+
 void ShowElapsedTime(Reader& r, uint32_t since_ticks) {
-  int32_t ticks = static_cast<int32_t>(r.pf.Ticks() - since_ticks);
-  long seconds = std::lround(ticks / 18.2);
-  char minutes[32], secs[32];
-  std::snprintf(minutes, sizeof minutes, "%4ld", seconds / 60);
-  std::snprintf(secs, sizeof secs, "%2ld", seconds % 60);
-  r.page().Write(std::string(minutes) + r.Msg("M80") + secs);
+  r.page().Write(ElapsedTimeText(r, since_ticks));
   r.page().WriteLn();
 }
 

@@ -22,7 +22,10 @@ void LoadMessages(Reader& r);
 // empty or damaged catalogue would leave blank menus and a reader that cannot be quit.
 void CheckRequiredMessages(Reader& r);
 void ShowTitleScreen(Reader& r);
+// The time since `since_ticks` with its units, "3 min 13 s" ("13 s" under a minute; "M80" and
+// "M86" give the units), written and the line ended; or given.
 void ShowElapsedTime(Reader& r, uint32_t since_ticks);
+std::string ElapsedTimeText(Reader& r, uint32_t since_ticks);
 std::string HexText(uint32_t value, int bytes);
 
 // Whole screen, cleared, the saved attribute back, a beep: how fatal start errors begin.

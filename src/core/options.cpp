@@ -32,8 +32,8 @@ void ShowStackAndMemory(Reader& r) {
   int here = 0;
   const auto stack = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&here) & 0xFFFF);
   ShowStatusTimed(r.scr,
-                  "SPtr=" + HexText(stack, 2) +
-                      ", Memavail=" + HexText(static_cast<uint32_t>(r.pool.FreeBytes()), 4),
+                  r.Msg("MDGP") + HexText(stack, 2) + r.Msg("MDGM") +
+                      HexText(static_cast<uint32_t>(r.pool.FreeBytes()), 4),
                   5000, false);
 }
 
@@ -72,7 +72,7 @@ void DiagnosticMenu(Reader& r) {
       ShowStatusTimed(r.scr, "07/08/93", 2000, true);
       break;
     case 'H':
-      ShowStatusTimed(r.scr, "Not, Dat, Config, Remplace_ref, Ptr, Xn", 8000, false);
+      ShowStatusTimed(r.scr, r.Msg("MDGH"), 8000, false);
       break;
     case 'N':
       NotesMenu(r);  // even with no notes file in slot 1

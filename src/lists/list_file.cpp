@@ -258,13 +258,14 @@ void ChooseListFile(Reader& r) {
     const bool present = ::stat(path.c_str(), &st) == 0;
     std::FILE* f = present && S_ISREG(st.st_mode) ? OpenForAppend(path) : nullptr;
     if (f != nullptr) {
-      r.page().Write(" " + r.Msg("M54"));
+      r.page().Write(r.Msg("M54"));
     } else if (present) {
       // There, but no list it can append to (refused, or a directory, a device, a FIFO):
       // said so, never opened (a FIFO would hang) nor made afresh over itself.
       r.page().Write(r.Msg("M94"));
     } else {
-      r.page().Write(r.Msg("M79") + " " + r.Msg("M54"));
+      // A name not found is a new list, made empty: said as such, not as a failure.
+      r.page().Write(r.Msg("M54B"));
       f = OpenForAppend(path);
     }
     ClearStatus(r.scr, 2000);

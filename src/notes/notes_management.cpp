@@ -424,7 +424,7 @@ void ExpandTabs(std::string& line) {
 void ChooseNotesFile(Reader& r, uint8_t marker) {
   if (marker != kNoteMarker1 && marker != kNoteMarker2) {
     const std::string question =
-        r.Msg("M30") + " (" + static_cast<char>(kNoteMarker1) + r.Msg("M30B") + "*): ";
+        r.Msg("M30") + " (" + static_cast<char>(kNoteMarker1) + r.Msg("M30B") + "*) : ";
     marker = AskOnStatusLine(r.scr, question, std::string{static_cast<char>(kNoteMarker1), '*'},
                              300, true);
   }

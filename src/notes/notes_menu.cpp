@@ -227,7 +227,7 @@ void ShowVerseNote(Reader& r, uint8_t marker, bool ask_reference) {
     if (SlotOpen(r, 2)) {
       const std::string accepted = Marker1() + "*";
       marker =
-          AskOnStatusLine(r.scr, r.Msg("M81") + " (" + Marker1() + "/*): ", accepted, 300, true);
+          AskOnStatusLine(r.scr, r.Msg("M81") + " (" + Marker1() + "/*) : ", accepted, 300, true);
     }
   }
   if (marker == kNoteMarker1 && SlotOpen(r, 1))
@@ -278,7 +278,7 @@ bool SearchNotes(Reader& r) {
   // Esc at either question gives the search up, as it does at every other question.
   const std::string accepted = Marker1() + "*" + static_cast<char>(kEsc);
   const uint8_t which = AskOnStatusLine(
-      r.scr, r.Msg("M35") + " (" + Marker1() + r.Msg("M30B") + "*): ", accepted, 300, true);
+      r.scr, r.Msg("M35") + " (" + Marker1() + r.Msg("M30B") + "*) : ", accepted, 300, true);
   if (which == kEsc) return false;
   const int slot = which == kNoteMarker1 ? 1 : 2;
   if (!SlotOpen(r, slot)) {
@@ -289,7 +289,7 @@ bool SearchNotes(Reader& r) {
   const std::string from = r.Msg("M32T"), to = r.Msg("M32F");
   const std::string question =
       r.Msg("M32") + " (" + std::string(1, static_cast<char>(TranslateKey('D', to, from))) + "/" +
-      std::string(1, static_cast<char>(TranslateKey('C', to, from))) + "): ";
+      std::string(1, static_cast<char>(TranslateKey('C', to, from))) + ") : ";
   const uint8_t answer =
       AskOnStatusLine(r.scr, question, from + static_cast<char>(kEsc), 300, true);
   if (answer == kEsc) return false;
@@ -330,7 +330,7 @@ bool SearchNotes(Reader& r) {
 void ChooseAutoShow(Reader& r) {
   const std::string accepted = r.Msg("M37T") + Marker1() + "*";
   const uint8_t answer = AskOnStatusLine(
-      r.scr, r.Msg("M37") + " (" + r.Msg("M79") + "/" + Marker1() + "/*): ", accepted, 300, true);
+      r.scr, r.Msg("M37") + " (" + r.Msg("M79") + "/" + Marker1() + "/*) : ", accepted, 300, true);
   r.notes().auto_show = answer;
 }
 

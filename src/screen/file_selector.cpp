@@ -26,7 +26,6 @@ constexpr int kColumnWidth = 13;
 constexpr size_t kShownWidth = 12;
 constexpr uint8_t kCutMark = 175;  // », in the last shown column of a name too long to show
 constexpr const char* kParentEntry = "..\\";
-constexpr const char* kParentText = "Hors_r\x82pert.";
 constexpr const char* kFullListing = "...";
 
 bool IsSeparator(char c) {
@@ -38,6 +37,7 @@ enum class EntryKind { kNone, kDirectory, kFile };
 struct Entry {
   std::string name;  // the host name; a directory's ends with a backslash
   EntryKind kind = EntryKind::kNone;
+  std::string label;  // shown instead of the name when set (the parent directory's)
 };
 
 std::string CurrentDirectory() {
@@ -128,18 +128,19 @@ std::vector<Entry> ReadListing(const std::string& mask) {
 
   std::vector<Entry> out;
   auto add = [&](std::string name, EntryKind kind) {
-    if (static_cast<int>(out.size()) < kMaxListed) out.push_back({std::move(name), kind});
+    if (static_cast<int>(out.size()) < kMaxListed) out.push_back({std::move(name), kind, {}});
   };
   if (parent) add(kParentEntry, EntryKind::kDirectory);
   for (const std::string& n : dirs) add(n + "\\", EntryKind::kDirectory);
   for (const std::string& n : files) add(n, EntryKind::kFile);
-  if (static_cast<int>(out.size()) == kMaxListed) out.push_back({kFullListing, EntryKind::kNone});
+  if (static_cast<int>(out.size()) == kMaxListed)
+    out.push_back({kFullListing, EntryKind::kNone, {}});
   return out;
 }
 
 // What the listing shows for an entry: 12 columns, a longer name cut with a mark.
 std::string EntryText(const Entry& e) {
-  if (e.name == kParentEntry) return kParentText;
+  if (!e.label.empty()) return e.label.substr(0, kShownWidth);
   std::string t = Utf8ToCp437(e.name);
   if (t.size() > kShownWidth) {
     t.resize(kShownWidth - 1);
@@ -262,7 +263,8 @@ bool HasWildcard(const std::string& name) {
 }
 
 uint8_t SelectFile(Screen& s, std::string& name) {
-  OpenWindow(s, 20, 65, 0, s.Msg("M19"));
+  // From row 2: the frame ends above the status line, where the name was asked.
+  OpenWindow(s, 20, 65, 1, s.Msg("M19"));
   for (char& c : name) c = static_cast<char>(FoldChar(static_cast<uint8_t>(c)));
   const DirectoryRestorer restorer;
 
@@ -297,6 +299,8 @@ uint8_t SelectFile(Screen& s, std::string& name) {
   std::string chosen;
   for (;;) {
     std::vector<Entry> listing = ReadListing(mask);
+    for (Entry& e : listing)
+      if (e.name == kParentEntry) e.label = s.Msg("M19B").empty() ? ".." : s.Msg("M19B");
     ShowListing(s.page(), listing);
     int current = 1;
     answer = Choose(s, listing, current);

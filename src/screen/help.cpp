@@ -49,13 +49,21 @@ void ShowHelp(Screen& s, char context, const std::string& help_file_name) {
   // The window leaves the text window's first and last rows free: 20 rows on 25.
   const int height = s.TextHeight() - 2;
   const int page_lines = height - 1;
-  OpenWindow(s, height, 61, 0, s.Msg("M10") + letter);
-  TextPage& p = s.page();
-
   const std::string marker = std::string("#") + letter;
   std::string line;
   bool found = false;
   while (!found && file.ReadLine(line)) found = line.find(marker) != std::string::npos;
+  // The title names the section's topic, as its marker line does: "#G ---- Écran principal ----".
+  std::string topic;
+  if (found) {
+    topic = line.substr(line.find(marker) + marker.size());
+    const size_t first = topic.find_first_not_of(" -");
+    topic = first == std::string::npos
+                ? ""
+                : topic.substr(first, topic.find_last_not_of(" -") - first + 1);
+  }
+  OpenWindow(s, height, 61, 0, s.Msg("M10") + (topic.empty() ? std::string(1, letter) : topic));
+  TextPage& p = s.page();
 
   while (found && file.ReadLine(line)) {
     if (line.find('#') != std::string::npos) break;

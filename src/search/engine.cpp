@@ -60,14 +60,32 @@ void PlayEndTune(Reader& r) {
   PlayTune(r, 440, 220);
 }
 
-// The counts and the elapsed time, after the message already on the status line.
+// The counts and the elapsed time, after the message already on the status line: what COMP
+// counted, the places of term 1 when a code scan found it more than once in a verse, the verses
+// or units found; or that nothing was found.
 void WriteCounts(Reader& r) {
   const SearchState& s = r.search();
   TextPage& p = r.page();
-  if (s.query.counted_term > 0 && s.occurrence_count > 0)
-    p.Write(std::to_string(s.occurrence_count) + r.Msg("M66"));
-  if (s.hit_count > 0) p.Write(std::to_string(s.hit_count) + r.Msg("M67"));
-  ShowElapsedTime(r, s.start_ticks);
+  const std::string time = ElapsedTimeText(r, s.start_ticks);
+  std::string comp, places, passages;
+  if (s.passage_count == 0) {
+    passages = r.Msg("M68B");
+  } else {
+    if (s.query.counted_term > 0 && s.occurrence_count > 0)
+      comp = std::to_string(s.occurrence_count) + r.Msg("M66");
+    const bool code_scan = s.mode == 'R' || s.mode == 'A';
+    if (code_scan && s.hit_count != s.passage_count)
+      places = std::to_string(s.hit_count) + r.Msg("M67B");
+    const bool units = !code_scan && (s.unit == 'C' || s.unit_count > 1);
+    passages = std::to_string(s.passage_count) + r.Msg(units ? "M67" : "M67V");
+  }
+  // The row holds what it can: the places of term 1 go first, then the end is cut.
+  const size_t room =
+      static_cast<size_t>(std::max(0, p.WindowRight() - p.WindowLeft() + 1 - (p.WhereX() - 1)));
+  std::string counts = comp + places + passages + time;
+  if (counts.size() > room) counts = comp + passages + time;
+  p.Write(counts.substr(0, room));
+  p.WriteLn();
 }
 
 // The estimate of the time left, from the share of the range already done.
@@ -85,7 +103,8 @@ void ShowProgress(Reader& r, bool code_scan, int64_t position, int64_t start, in
   } else {
     estimate = std::lround(e * share / 1092);
     total = static_cast<long>(e) / 1092 + estimate;
-    unit = r.Msg("M80") + "0";
+    unit = r.Msg("M80");
+    while (!unit.empty() && unit.back() == ' ') unit.pop_back();
   }
   ShowStatus(r.scr,
              "(" + r.scripture().current_reference + r.Msg("M85") + std::to_string(estimate) + "/" +
@@ -123,7 +142,12 @@ void DrawHitReport(Reader& r) {
 // line the beep shows is complete. A silent report may wait for DrawPendingReport, and so
 // may one whose beep would not be heard (a bell that rang a moment ago). True when it beeped.
 bool ReportHit(Reader& r, bool beep, bool may_wait) {
-  ++r.search().hit_count;
+  SearchState& s = r.search();
+  ++s.hit_count;
+  if (r.scripture().pos.v != s.last_passage_verse) {
+    ++s.passage_count;
+    s.last_passage_verse = r.scripture().pos.v;
+  }
   const bool sounds = beep && r.scr.sound_enabled && r.pf.BeepWouldSound();
   if (may_wait && !sounds) {
     r.search().report_pending = true;
@@ -650,7 +674,7 @@ void EndSearch(Reader& r) {
   NormalizePosition(r);
   RefreshReference(r);
   if (!(s.stop && s.last_key != kEsc)) {
-    ShowStatus(r.scr, r.Msg("M68") + ", ", false);
+    ShowStatus(r.scr, r.Msg("M68") + (s.passage_count > 0 ? ", " : ""), false);
     WriteCounts(r);
     SelectArea(r.scr, ScreenArea::kMain);
     r.page().WriteLn();
@@ -690,6 +714,8 @@ void RunSearch(Reader& r, char mode) {
     pos = start.pos;
     s.occurrence_count = 0;
     s.hit_count = 0;
+    s.passage_count = 0;
+    s.last_passage_verse = 0;
   } else {
     pos = ParseReference(r, here, end.pos).pos;
     AdvanceVerse(r);

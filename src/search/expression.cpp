@@ -219,6 +219,8 @@ bool ParseSearchExpression(Reader& r) {
   s.fold = false;
   s.occurrence_count = 0;
   s.hit_count = 0;
+  s.passage_count = 0;
+  s.last_passage_verse = 0;
   int depth = 0;
   int fold_depth = 0;
   bool ok = true;

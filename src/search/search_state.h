@@ -29,7 +29,9 @@ struct SearchState {
   int unit_count = 1;
   std::string unit_field;
   uint32_t occurrence_count = 0;
-  uint32_t hit_count = 0;
+  uint32_t hit_count = 0;      // a code scan counts every place of term 1 in a verse found
+  uint32_t passage_count = 0;  // verses (or units) found, each once
+  int32_t last_passage_verse = 0;
   std::string last_listed_reference;
   uint32_t start_ticks = 0;
   bool stop = false;

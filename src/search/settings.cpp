@@ -24,6 +24,17 @@
 namespace quorin {
 namespace {
 
+// The text cut to the status row, its last shown character the cut mark » (the row's last cell
+// stays free: writing it would scroll the row).
+std::string FitRow(Reader& r, std::string text) {
+  const size_t width = static_cast<size_t>(r.scr.Cols()) - 1;
+  if (text.size() > width) {
+    text.resize(width - 1);
+    text.push_back(static_cast<char>(175));
+  }
+  return text;
+}
+
 std::string RightAligned(const std::string& text, size_t width) {
   return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
 }
@@ -105,7 +116,8 @@ void EditSearchExpression(Reader& r) {
     ShowHelp(r.scr, 'R', r.config.help_file);
   }
   if (ParseSearchExpression(r))
-    ShowStatus(r.scr, r.Msg("M70") + r.search().expression, false);
+    // A long expression is shown as far as the row goes, its cut marked.
+    ShowStatus(r.scr, FitRow(r, r.Msg("M70") + r.search().expression), false);
   else
     ShowStatusTimed(r.scr, r.Msg("M71"), 2000, true);
   SelectArea(r.scr, ScreenArea::kMain);

@@ -167,19 +167,27 @@ TEST(FrameServices, BlocksArePackedToTheByte) {
   EXPECT_EQ(pool.FreeBytes(), 96u);
 }
 
-TEST(FrameServices, ElapsedTimeRoundsToTheSecond) {
-  ScriptedPlatform pf;
-  Reader r{pf};
-  r.scr.messages.entries.clear();
-  uint8_t text[] = {5, ' ', 'm', 'i', 'n', ' '};
-  r.scr.messages.entries.push_back({"M80", text});
-  uint32_t start = pf.Ticks();
-  pf.AdvanceMs(59946);  // 1,091 ticks: 59.95 s
-  ASSERT_EQ(pf.Ticks() - start, 1091u);
-  r.page().GotoXY(1, 1);
-  ShowElapsedTime(r, start);
-  EXPECT_EQ(test::RowText(pf.Page(), 1), "   1 min  0");
-  EXPECT_EQ(pf.Page().WhereY(), 2);
+// A duration with its units and no padding: seconds alone under a minute, rounded.
+TEST(FrameServices, ElapsedTimeRoundsToTheSecondAndNamesItsUnits) {
+  const struct {
+    int ms;
+    const char* shown;
+  } cases[] = {{59946, "1 min 0 s"}, {13000, "13 s"}, {193000, "3 min 13 s"}, {0, "0 s"}};
+  for (const auto& c : cases) {
+    ScriptedPlatform pf;
+    Reader r{pf};
+    r.scr.messages.entries.clear();
+    uint8_t min[] = {5, ' ', 'm', 'i', 'n', ' '};
+    uint8_t sec[] = {2, ' ', 's'};
+    r.scr.messages.entries.push_back({"M80", min});
+    r.scr.messages.entries.push_back({"M86", sec});
+    uint32_t start = pf.Ticks();
+    pf.AdvanceMs(c.ms);
+    r.page().GotoXY(1, 1);
+    ShowElapsedTime(r, start);
+    EXPECT_EQ(test::RowText(pf.Page(), 1), c.shown) << c.ms;
+    EXPECT_EQ(pf.Page().WhereY(), 2);
+  }
 }
 
 TEST(TitleScreen, MissingFileShowsTheNameForFiveSecondsThenTheVersion) {

@@ -27,7 +27,7 @@ read_first_verse() {  # session, PATH prefix, expected text
   [ -f "$work/empty/QUORIN.TMP" ] || fail "QUORIN.TMP not in the working directory"
   if [ -n "${4:-}" ]; then  # the verse into a new reference list
     key F2
-    wait_for "Fichier liste"
+    wait_for "Liste (.IND)"
     key -l "$4"
     key Enter
     sleep 0.5

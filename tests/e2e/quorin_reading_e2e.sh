@@ -38,6 +38,6 @@ key q
 wait_for "Fin de la lecture"
 key o
 wait_for "EXIT=0"
-screen | grep -qE "^Au revoir\. Dur.e de la s.ance : +[0-9]+ min +[0-9]+$" ||
+screen | grep -qE "^Au revoir\. Dur.e de la s.ance : ([0-9]+ min )?[0-9]+ s$" ||
   fail "no closing line with the elapsed time"
 echo ok

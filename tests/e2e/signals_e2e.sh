@@ -38,13 +38,13 @@ printf 'comment\r\n' >>"$work/LISTE.IND"
 cp "$work/LISTE.IND" "$work/list.before"
 start limit 64
 key i
-wait_for "Index"
+wait_for "Listes de r"
 key o
 key -l liste
 key Enter
 wait_for "LISTE.IND"
 key F2
-wait_for "Erreur sur le fichier liste"
+wait_for "Erreur sur la liste"
 cmp -s "$work/LISTE.IND" "$work/list.before" || fail "the list changed under the limit"
 key q
 wait_for "Fin de la lecture"

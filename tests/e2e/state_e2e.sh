@@ -58,7 +58,7 @@ sleep 0.5
 key i
 wait_for "Liste"
 key o
-wait_for "Fichier liste (.IND)"
+wait_for "Liste (.IND) :"
 key -l etude
 key Enter
 sleep 2.5  # the list's notice

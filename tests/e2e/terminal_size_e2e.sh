@@ -36,7 +36,7 @@ tmx new-session -d -s "$session" -x 80 -y 25 \
   "cd '$work' && '$quorin'; echo \"EXIT=\$?\"; exec sleep 600"
 wait_for "GEN  1:  1  In the beginning God created the heaven and the earth."
 key i
-wait_for "Index : listes de références"
+wait_for "Listes de références"
 before=$(screen)
 
 # The column (1-based, in characters) of the first $1 on line $2 of the screen.
@@ -48,7 +48,7 @@ column_of() {
 }
 tmx resize-window -t "$session" -x 120 -y 40
 for _ in $(seq 100); do
-  [ "$(screen | wc -l)" -ge 40 ] && screen | grep -qF "Index : listes" && screen | tail -1 | grep -qF "GEN  1:  1" && break
+  [ "$(screen | wc -l)" -ge 40 ] && screen | grep -qF "Listes de réf" && screen | tail -1 | grep -qF "GEN  1:  1" && break
   sleep 0.1
 done
 screen | tail -1 | grep -qF "GEN  1:  1" || fail "the bottom line did not move to row 40"
@@ -71,10 +71,10 @@ done
 [ "$(screen)" = "$before" ] || fail "back at 80x25 the screen is not the one before"
 key Escape
 for _ in $(seq 100); do
-  screen | grep -qF "Index : listes" || break
+  screen | grep -qF "Listes de réf" || break
   sleep 0.1
 done
-screen | grep -qF "Index : listes" && fail "the menu did not close"
+screen | grep -qF "Listes de réf" && fail "the menu did not close"
 key q
 wait_for "Fin de la lecture"
 key o

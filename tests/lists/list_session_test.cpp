@@ -55,7 +55,7 @@ TEST(ListSession, F2WithoutAListAsksForANameAndCreatesItWithTheListExtension) {
   Notices notices(s);
   s.Run("<F2>maliste<Enter><Right><F2>");
   EXPECT_EQ(ReadFile(s.dir / "MALISTE.IND"), ListText({Ref("GEN", 1, 1), Ref("GEN", 1, 2)}));
-  EXPECT_TRUE(notices.Saw("Fichier MALISTE.IND non trouvé"))
+  EXPECT_TRUE(notices.Saw("Fichier MALISTE.IND : nouvelle liste créée"))
       << ::testing::PrintToString(notices.rows);
   // The list's name and the reference added last, on the bottom line.
   EXPECT_EQ(s.Row(25), "Réf: GEN  1:  2 Liste: MALISTE.IND  Dernière: GEN  1:  2");
@@ -68,7 +68,7 @@ TEST(ListSession, AnExistingListIsFoundAndAddingAVerseTwiceGivesTwoLines) {
   s.Run(std::string(kOpenList) + "<F2>IA");
   EXPECT_EQ(ReadFile(s.dir / "LISTE.IND"),
             ListText({Ref("EXO", 2, 1), Ref("GEN", 1, 1), Ref("GEN", 1, 1)}));
-  EXPECT_TRUE(notices.Saw("Fichier LISTE.IND  trouvé"));
+  EXPECT_TRUE(notices.Saw("Fichier LISTE.IND trouvé"));
 }
 
 TEST(ListSession, RemovingAVerseDropsEveryLineThatNamesItInAnyForm) {
@@ -352,7 +352,10 @@ TEST(ListSession, ACollectingSearchListsEachMatchingVerseOnceAndCountsEveryHit) 
   s.Run("RE/terre/<Enter>TRtrouve<Enter>");
   EXPECT_EQ(ReadFile(s.dir / "TROUVE.IND"),
             ListText({Ref("GEN", 1, 1), Ref("GEN", 1, 3), Ref("EXO", 1, 1)}));
-  EXPECT_NE(s.Row(24).find("Recherche terminée, 4 passage(s) en"), std::string::npos) << s.Row(24);
+  // GEN 1:1 holds the word twice: four places of the word in three verses.
+  EXPECT_NE(s.Row(24).find("Recherche terminée, 4 fois le 1er terme, 3 verset(s) en 0 s"),
+            std::string::npos)
+      << s.Row(24);
 }
 
 TEST(ListSession, ASilentCollectingSearchShowsTheLastVerseItListed) {

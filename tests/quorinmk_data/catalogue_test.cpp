@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <map>
 #include <set>
@@ -99,12 +100,13 @@ const Required kRequiredCodes[] = {
     {"M8", "reference prompt"},
     {"M9", "invalid reference"},
     {"M9L", "reference whose book word names no book"},
-    {"M10", "help window title, before the section letter"},
+    {"M10", "help window title, before the section's topic"},
     {"M11", "help page-full prompt"},
     {"M12", "before a file name"},
     {"M13", "after a file name that cannot be opened"},
     {"M17", "title screen, before the version"},
     {"M19", "file selector title"},
+    {"M19B", "file selector: the parent directory's entry"},
     {"M21", "note window title"},
     {"M22", "before the reference of a shown or edited note"},
     {"M23", "no note for this verse"},
@@ -146,6 +148,7 @@ const Required kRequiredCodes[] = {
     {"M51", "reference list file error"},
     {"M52", "reference list name prompt"},
     {"M54", "file found (list opened, notes source opened)"},
+    {"M54B", "a list name not found: a new list made"},
     {"M55", "list menu title"},
     {"M56", "list menu commands"},
     {"M57", "list with verse text or references only?"},
@@ -156,9 +159,12 @@ const Required kRequiredCodes[] = {
     {"M63", "word missing from the dictionary"},
     {"M64", "search running"},
     {"M65", "search hit"},
-    {"M66", "after the occurrence count"},
-    {"M67", "after the hit count"},
+    {"M66", "after the count of COMP"},
+    {"M67", "after the count of passages of several verses"},
+    {"M67B", "after the places of term 1 a code scan found"},
+    {"M67V", "after the count of verses"},
     {"M68", "search ended"},
+    {"M68B", "search ended: nothing found"},
     {"M69", "expression editor title"},
     {"M70", "before an accepted expression"},
     {"M71", "invalid expression"},
@@ -220,6 +226,9 @@ const Required kRequiredCodes[] = {
     {"MVCT", "verse and chapter letters typed"},
     {"MVCF", "verse and chapter letters"},
     {"MAIT", "help section letters"},
+    {"MDGH", "diagnostic commands, $H"},
+    {"MDGP", "stack and free memory, $P: before the stack"},
+    {"MDGM", "stack and free memory, $P: before the free memory"},
     {"MAIF", "help context letters"},
 };
 
@@ -431,8 +440,11 @@ TEST(StatusLine, TextsFitWithWhatFollowsThem) {
   auto back = [](char letter) {
     return std::string(1, Translate(letter, Msg("M32F"), Msg("M32T")));
   };
-  const std::string elapsed = "  12" + Msg("M80") + "59";
-  const std::string counts = "12345" + Msg("M66") + "1234" + Msg("M67");
+  const std::string elapsed = "12" + Msg("M80") + "59" + Msg("M86");
+  // What COMP counted, or the places of term 1 of a code scan: the reader drops the places
+  // when both would not fit.
+  const std::string counts = "12345" + Msg("M66") + "1234" + Msg("M67V");
+  const std::string places = "12345" + Msg("M67B") + "1234" + Msg("M67");
   const LineCase cases[] = {
       {"reference prompt", Msg("M8") + field(15)},
       {"list name prompt", Msg("M52") + field(30)},
@@ -448,14 +460,15 @@ TEST(StatusLine, TextsFitWithWhatFollowsThem) {
       {"listing destination", Msg("M58") + key},
       {"listing pause", Msg("M59") + key},
       {"delete list", Msg("M12") + list + Msg("M62") + key},
-      {"list opened or created", Msg("M12") + list + " " + Msg("M79") + " " + Msg("M54")},
+      {"list opened", Msg("M12") + list + " " + Msg("M54")},
+      {"list created", Msg("M12") + list + " " + Msg("M54B")},
       {"new notes file", Msg("M28B") + notes + Msg("M28E") + key},
       {"save note", Msg("M26") + Msg("M28E") + key},
-      {"slot to change", Msg("M30") + " (" + kDegree + Msg("M30B") + "*): " + key},
-      {"slot to search", Msg("M35") + " (" + kDegree + Msg("M30B") + "*): " + key},
-      {"note to show", Msg("M81") + " (" + kDegree + "/*): " + key},
-      {"notes search start", Msg("M32") + " (" + back('D') + "/" + back('C') + "): " + key},
-      {"automatic display", Msg("M37") + " (" + Msg("M79") + "/" + kDegree + "/*): " + key},
+      {"slot to change", Msg("M30") + " (" + kDegree + Msg("M30B") + "*) : " + key},
+      {"slot to search", Msg("M35") + " (" + kDegree + Msg("M30B") + "*) : " + key},
+      {"note to show", Msg("M81") + " (" + kDegree + "/*) : " + key},
+      {"notes search start", Msg("M32") + " (" + back('D') + "/" + back('C') + ") : " + key},
+      {"automatic display", Msg("M37") + " (" + Msg("M79") + "/" + kDegree + "/*) : " + key},
       {"previous notes kept", Msg("M28C") + key},
       {"note too long", Msg("M29") + ". " + Msg("M88") + key},
       {"notes file refused", Msg("M12") + notes + Msg("M13") + " " + Msg("M92")},
@@ -468,11 +481,16 @@ TEST(StatusLine, TextsFitWithWhatFollowsThem) {
       {"printing", Msg("M5")},
       {"no note", Msg("M23") + ref},
       {"note shown", Msg("M22") + ref},
-      {"accepted expression", Msg("M70") + std::string(75, 'x')},
+      {"accepted expression (cut to the row)", Msg("M70") + "/foi/ ET /oeuvres/"},
       {"search hit", Msg("M65") + counts + elapsed},
       {"search end", Msg("M68") + ", " + counts + elapsed},
+      {"search hit, places", Msg("M65") + places + elapsed},
+      {"search end, places", Msg("M68") + ", " + places + elapsed},
+      {"search end, nothing found", Msg("M68") + Msg("M68B") + elapsed},
+      {"stack and memory", Msg("MDGP") + "FFFF" + Msg("MDGM") + "FFFFFFFF"},
+      {"diagnostic commands", Msg("MDGH")},
       {"fast search progress", "(" + ref + Msg("M85") + "999/9999" + Msg("M86")},
-      {"slow search progress", "(" + ref + Msg("M85") + "99/999" + Msg("M80") + "0"},
+      {"slow search progress", "(" + ref + Msg("M85") + "99/999" + Msg("M80")},
       {"search running", Msg("M64")},
       {"closing line", Msg("M47") + elapsed},
       {"run-time failure", Msg("M87") + "0012ABCD"},
@@ -496,9 +514,16 @@ TEST(WindowTitles, FitOnTheirFrames) {
     size_t width;
   };
   const TitleCase cases[] = {
-      {Msg("M10") + "G", 61}, {Msg("M19"), 65}, {Msg("M21"), 76}, {Msg("M24"), 76},
-      {Msg("M38"), 55},       {Msg("M55"), 40}, {Msg("M69"), 76}, {Msg("M72"), 12},
-      {Msg("M73"), 70},       {Msg("M90"), 65},
+      {Msg("M10") + ToCp437("Écran principal"), 61},
+      {Msg("M19"), 65},
+      {Msg("M21"), 76},
+      {Msg("M24"), 76},
+      {Msg("M38"), 55},
+      {Msg("M55"), 40},
+      {Msg("M69"), 76},
+      {Msg("M72"), 12},
+      {Msg("M73"), 70},
+      {Msg("M90"), 65},
   };
   // The title is written with a space on each side over the top frame line.
   for (const TitleCase& tc : cases) EXPECT_LE(tc.title.size() + 2, tc.width) << Show(tc.title);
@@ -652,6 +677,86 @@ TEST(HelpFile, HasASectionForEveryContextAndFitsTheWindow) {
     EXPECT_NE(text.find(ToCp437(example)), std::string::npos) << example;
   for (const char* key : {"F5", "F6", "F7", "F8", "F9", "F10"})
     EXPECT_NE(text.find(key), std::string::npos) << key;
+}
+
+// The typography a program can check, on every catalogue text and every help line: a space
+// before ? : ! ; (not inside a reference such as 1:5), no doubled space inside a sentence, and
+// no line of a list (a menu's rows, the help's indented lines) ending on a comma. Columns may align
+// with spaces only where a line lays out a table: the menus' key column, the bottom line's
+// value fields, and the help's indented lines.
+// How a text may use spaces to align: not at all (a sentence), after a menu row's key, or in
+// columns throughout (the bottom line's fields, the help's indented tables).
+enum class Layout { kSentence, kKeyColumn, kColumns };
+
+std::vector<std::string> TypographyFaults(const std::string& where, const std::string& text,
+                                          Layout table_line, bool list_line) {
+  std::vector<std::string> faults;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if ((c == '?' || c == '!' || c == ';' || c == ':') && i > 0 && text[i - 1] != ' ') {
+      const bool inside_number = c == ':' && i + 1 < text.size() &&
+                                 std::isdigit(static_cast<unsigned char>(text[i + 1])) &&
+                                 std::isdigit(static_cast<unsigned char>(text[i - 1]));
+      const bool wildcard = c == '?' && (text[i - 1] == '*' || text[i - 1] == ' ');
+      const bool drive = c == ':' && i + 1 < text.size() && text[i + 1] == '\\';
+      if (!inside_number && !wildcard && !drive)
+        faults.push_back(where + ": no space before " + std::string(1, c) + " in " + Show(text));
+    }
+  }
+  const size_t first = text.find_first_not_of(' ');
+  const size_t last = text.find_last_not_of(' ');
+  if (first != std::string::npos) {
+    const std::string inner = text.substr(first, last - first + 1);
+    const size_t doubled = inner.find("  ");
+    // A menu row may align its command after its key ("E  Expression"), and nowhere else.
+    const bool key_column =
+        table_line == Layout::kKeyColumn && doubled == inner.find(' ') &&
+        inner.find("  ", inner.find_first_not_of(' ', doubled)) == std::string::npos;
+    if (doubled != std::string::npos && table_line != Layout::kColumns && !key_column)
+      faults.push_back(where + ": doubled space inside " + Show(text));
+  }
+  if (list_line && last != std::string::npos && text[last] == ',')
+    faults.push_back(where + ": ends with a comma: " + Show(text));
+  return faults;
+}
+
+TEST(Typography, CatalogueAndHelpKeepTheRulesOfFrenchText) {
+  // Texts that lay out columns: the menus (a key, two spaces, its command) and the bottom line.
+  const std::set<std::string> menus = {"M39", "M56", "M74", "M74B", "M75", "M76", "M77", "M89"};
+  // Key pairs and letter sets are no sentences.
+  auto letters_only = [](const std::string& code) {
+    const bool pair_of_a_question = code.size() == 4 &&
+                                    std::isdigit(static_cast<unsigned char>(code[2])) &&
+                                    (code[3] == 'T' || code[3] == 'F');
+    const bool menu_letters = code.size() == 4 &&
+                              !std::isdigit(static_cast<unsigned char>(code[1])) &&
+                              !code.starts_with("MDG");
+    return pair_of_a_question || menu_letters;
+  };
+  std::vector<std::string> faults;
+  for (const auto& [code, text] : Messages().entries) {
+    if (letters_only(code)) continue;
+    const std::vector<std::string> rows = SplitRows(text);
+    for (const std::string& row : rows) {
+      for (const std::string& f : TypographyFaults(code, row,
+                                                   code == "M2"            ? Layout::kColumns
+                                                   : menus.count(code) > 0 ? Layout::kKeyColumn
+                                                                           : Layout::kSentence,
+                                                   rows.size() > 1))
+        faults.push_back(f);
+    }
+  }
+  const std::vector<std::string> help = ReadSourceLines("help.txt");
+  for (size_t n = 0; n < help.size(); ++n) {
+    const std::string line = ToCp437(help[n]);
+    if (line.starts_with("#")) continue;            // a section's marker line
+    const bool table_line = line.starts_with(" ");  // an indented table or list
+    for (const std::string& f :
+         TypographyFaults("help line " + std::to_string(n + 1), line,
+                          table_line ? Layout::kColumns : Layout::kSentence, table_line))
+      faults.push_back(f);
+  }
+  for (const std::string& f : faults) ADD_FAILURE() << f;
 }
 
 TEST(TitleScreen, FitsTheScreenAndLeavesTheReaderItsCells) {

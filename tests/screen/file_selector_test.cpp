@@ -97,7 +97,7 @@ TEST_F(SelectFileTest, ListsDirectoriesThenMatchingFilesByNameWithoutHiddenOnes)
   for (const char* f : {"b.ind", "A.IND", "c.txt", ".hidden.ind", "noext", "list.index"}) Touch(f);
   name = "*.ind";
   const TextPage& p = SelectUntilScriptEnds("");
-  EXPECT_EQ(WindowRow(p, 1), "Hors_répert. Alpha\\       sub\\         A.IND        b.ind");
+  EXPECT_EQ(WindowRow(p, 1), ".. remonter  Alpha\\       sub\\         A.IND        b.ind");
   EXPECT_EQ(WindowRow(p, 2), "");
   EXPECT_EQ(Highlighted(p), 1);
   EXPECT_EQ(p.At(kLeft, kTop).attr, 0x64);  // red on brown: the window's colours exchanged
@@ -105,10 +105,22 @@ TEST_F(SelectFileTest, ListsDirectoriesThenMatchingFilesByNameWithoutHiddenOnes)
   EXPECT_NE(Cells(p, 2, 1, 80).find(" Choix du fichier "), std::string::npos);
 }
 
+// Asked from the status line, with the whole screen as the current window: the frame stays
+// above the status line, whose prompt stays readable.
+TEST_F(SelectFileTest, TheFrameLeavesTheStatusLinesPromptVisible) {
+  s.page().SetWindow(1, 1, 80, 25);
+  s.page().GotoXY(1, 24);
+  s.page().Write("Liste (.IND) : *.ind");
+  name = "*.ind";
+  const TextPage& p = SelectUntilScriptEnds("");
+  EXPECT_EQ(Cells(p, 24, 1, 80), "Liste (.IND) : *.ind");
+  EXPECT_EQ(WindowRow(p, 1).substr(0, 2), "..");
+}
+
 TEST_F(SelectFileTest, StarDotStarListsNamesWithoutExtensionToo) {
   for (const char* f : {"noext", "z.txt"}) Touch(f);
   name = "*.*";
-  EXPECT_EQ(WindowRow(SelectUntilScriptEnds(""), 1), "Hors_répert. noext        z.txt");
+  EXPECT_EQ(WindowRow(SelectUntilScriptEnds(""), 1), ".. remonter  noext        z.txt");
 }
 
 TEST_F(SelectFileTest, EscLeavesTheMaskAndPutsEverythingBack) {
@@ -136,9 +148,9 @@ TEST_F(SelectFileTest, WalksIntoASubdirectoryAndBackOutThroughTheParentEntry) {
     std::string row = WindowRow(f, 1);
     if (listings.empty() || listings.back() != row) listings.push_back(row);
   }
-  EXPECT_EQ(listings, (std::vector<std::string>{"Hors_répert. sub\\         top.ind",
-                                                "Hors_répert. inner.ind",
-                                                "Hors_répert. sub\\         top.ind"}));
+  EXPECT_EQ(listings, (std::vector<std::string>{".. remonter  sub\\         top.ind",
+                                                ".. remonter  inner.ind",
+                                                ".. remonter  sub\\         top.ind"}));
 }
 
 TEST_F(SelectFileTest, ChoosesAFileInAnotherDirectoryWhateverTheCaseAndSeparator) {
@@ -163,7 +175,7 @@ TEST_F(SelectFileTest, ADirectoryNamedWholeIsListed) {
 TEST_F(SelectFileTest, AMissingDirectoryListsTheCurrentOne) {
   Touch("top.ind");
   name = "NOPE\\*.IND";
-  EXPECT_EQ(WindowRow(SelectUntilScriptEnds(""), 1), "Hors_répert. top.ind");
+  EXPECT_EQ(WindowRow(SelectUntilScriptEnds(""), 1), ".. remonter  top.ind");
 }
 
 TEST_F(SelectFileTest, TheRootHasNoParentEntry) {
@@ -171,13 +183,13 @@ TEST_F(SelectFileTest, TheRootHasNoParentEntry) {
     name = typed;
     EXPECT_EQ(Select("<Esc>"), 27) << typed;
     ASSERT_FALSE(pf.frames.empty());
-    EXPECT_FALSE(WindowRow(pf.frames.back(), 1).starts_with("Hors_r")) << typed;
+    EXPECT_FALSE(WindowRow(pf.frames.back(), 1).starts_with("..")) << typed;
     EXPECT_EQ(fs::current_path().string(), here);
   }
   // A drive alone stands for the current directory.
   name = "C:";
   EXPECT_EQ(Select("<Esc>"), 27);
-  EXPECT_TRUE(WindowRow(pf.frames.back(), 1).starts_with("Hors_répert."));
+  EXPECT_TRUE(WindowRow(pf.frames.back(), 1).starts_with(".. remonter"));
 }
 
 TEST_F(SelectFileTest, LongNamesAreShownCutAndChosenWhole) {
@@ -186,7 +198,7 @@ TEST_F(SelectFileTest, LongNamesAreShownCutAndChosenWhole) {
   ::chmod((dir / "a-very-long-file-name.ind").c_str(), 0444);  // read-only is chosen alike
   name = "*.*";
   EXPECT_EQ(Select("<Right><Enter>"), 13);
-  EXPECT_EQ(WindowRow(pf.frames.front(), 1), "Hors_répert. a-very-long» exactly12.in");
+  EXPECT_EQ(WindowRow(pf.frames.front(), 1), ".. remonter  a-very-long» exactly12.in");
   EXPECT_EQ(name, here + "/a-very-long-file-name.ind");
 }
 
@@ -222,7 +234,7 @@ class FullDirectoryTest : public SelectFileTest {
 TEST_F(FullDirectoryTest, ListsNinetyNineEntriesAndAMark) {
   const TextPage& p = SelectUntilScriptEnds("");
   // The parent, then f000 .. f097; entry 100 marks the rest.
-  EXPECT_EQ(WindowRow(p, 1), "Hors_répert. f000.txt     f001.txt     f002.txt     f003.txt");
+  EXPECT_EQ(WindowRow(p, 1), ".. remonter  f000.txt     f001.txt     f002.txt     f003.txt");
   EXPECT_EQ(WindowRow(p, 20), "f094.txt     f095.txt     f096.txt     f097.txt     ...");
 }
 

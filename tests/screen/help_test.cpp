@@ -76,6 +76,19 @@ TEST_F(HelpTest, ShowsTheSectionNineteenLinesAPage) {
   EXPECT_TRUE(pf.ScriptEmpty());
 }
 
+TEST_F(HelpTest, TheTitleNamesTheSectionsTopicFromItsMarkerLine) {
+  WriteHelp(
+      {"#A ---- \x90"
+       "cran principal ----",
+       "ligne"});
+  Show('G', "<Wait 100><Esc>");
+  EXPECT_NE(Cells(pf.frames[0], 2, 1, 80)
+                .find(" Aide \xC3\x89"
+                      "cran principal "),
+            std::string::npos)
+      << Cells(pf.frames[0], 2, 1, 80);
+}
+
 TEST_F(HelpTest, EscAtThePromptClosesAtOnce) {
   WriteHelp([] {
     std::vector<std::string> f = {"#A"};

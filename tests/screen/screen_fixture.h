@@ -45,6 +45,7 @@ class ScreenTest : public ::testing::Test {
     SetMessage("MMPT", "AXVIRNOPE");  // the user types X for the quit command Q
     SetMessage("MMPF", "AQVIRNOPE");
     SetMessage("M19", "Choix du fichier");
+    SetMessage("M19B", ".. remonter");
     s.mouse_present = true;
     TextPage& p = s.page();
     p.SetWindow(1, 1, 80, 25);

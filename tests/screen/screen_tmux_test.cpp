@@ -107,7 +107,7 @@ TEST_F(ScreenTmux, ClicksAndKeysBecomeCommandsEditsChoicesAndPages) {
   EXPECT_TRUE(WaitFor("edit GEN 59"));
 
   // The listing: the parent, sub\ and QUORIN.HLP; a click on sub\, then one on its file.
-  Expect("f", "Hors_répert.");
+  Expect("f", "║..           sub");
   EXPECT_TRUE(WaitFor("sub\\"));
   Literal(Click(0, 22, 3));
   EXPECT_TRUE(WaitFor("notes.not"));

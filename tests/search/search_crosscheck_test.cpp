@@ -341,8 +341,11 @@ void CompareWholeText(const std::string& dir, const std::vector<Whole>& checks) 
     std::fflush(s.r.list().file);
     const std::vector<std::string> listed = ListLines(ReadFile(s.dir / "LISTE.IND"));
     EXPECT_EQ(listed, expected);
-    EXPECT_EQ(s.Row(24).rfind("Fin de recherche, " + std::to_string(hits) + " vers., ", 0), 0u)
-        << s.Row(24);
+    // The verses found, and before them the places of term 1 when a code scan found more.
+    const std::string counts =
+        (hits != expected.size() ? std::to_string(hits) + " fois, " : std::string()) +
+        std::to_string(expected.size()) + " vers., ";
+    EXPECT_EQ(s.Row(24).rfind("Fin de recherche, " + counts, 0), 0u) << s.Row(24);
     std::printf("%-26s %-9s %6zu verses %6zu hits; found %6zu listed, status \"%s\"\n",
                 c.expression, w.code_scan ? "code scan" : "unit scan", expected.size(), hits,
                 listed.size(), s.Row(24).c_str());
@@ -416,7 +419,7 @@ TEST(WholeTextCrossCheck, ChapterUnitsAgreeWithTheirReferences) {
     const std::vector<std::string> listed = ListLines(ReadFile(s.dir / "LISTE.IND"));
     EXPECT_EQ(listed, expected);
     const std::string report = "Fin de recherche, " + std::to_string(occurrences) + " occ., " +
-                               std::to_string(expected.size()) + " vers., ";
+                               std::to_string(expected.size()) + " pass., ";
     EXPECT_EQ(s.Row(24).rfind(report, 0), 0u) << s.Row(24) << " instead of " << report;
     std::printf("%-34s chapter unit %4zu chapters %5zu occurrences; status \"%s\"\n", c.expression,
                 expected.size(), occurrences, s.Row(24).c_str());

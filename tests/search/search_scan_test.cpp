@@ -55,10 +55,10 @@ TEST(CodeScan, FindsATwoWordPatternAcrossTheFirstBlockBoundary) {
   TargetAt(s, "eau vive.", kBlockEnd - 1, {{1, 1, 3, "De l'eau vive encore."}});
   s.Run(Expression("/eau vive/") + "<F5>" + kPause + "<F6>" + kPause + "<F6>");
   ASSERT_EQ(s.pf.before_extended.size(), 3u);
-  EXPECT_EQ(s.pf.before_extended[1].status, "Trouvé : 1 vers.,    0 min  0");
+  EXPECT_EQ(s.pf.before_extended[1].status, "Trouvé : 1 vers., 0 s");
   EXPECT_EQ(BottomReference(s.pf.before_extended[1].bottom), "GEN  1:  2");
   EXPECT_EQ(BottomReference(s.pf.before_extended[2].bottom), "GEN  1:  3");
-  EXPECT_EQ(s.Row(24), "Fin de recherche, 2 vers.,    0 min  0");
+  EXPECT_EQ(s.Row(24), "Fin de recherche, 2 vers., 0 s");
 }
 
 // 10,047 words used twice each, so that the words used once get three-byte codes.
@@ -95,7 +95,7 @@ TEST(CodeScan, FindsAPatternLongerThanTheCarryAreaAcrossABlockBoundary) {
   ASSERT_EQ(CodesOf(words, target).size(), 95u);
 
   s.Run(Expression("/" + target + "/") + "<F5>");
-  EXPECT_EQ(s.Row(24), "Trouvé : 1 vers.,    0 min  0");
+  EXPECT_EQ(s.Row(24), "Trouvé : 1 vers., 0 s");
   EXPECT_EQ(s.BottomReference(), "GEN  1:  2");
 }
 
@@ -110,7 +110,7 @@ TEST(CodeScan, FindsWordsOfOneTwoAndThreeByteCodes) {
     const std::string& word = words[n - 1];
     SCOPED_TRACE("word " + std::to_string(n) + ", " + word);
     s.Run(Expression("/" + Cp437ToUtf8(word) + "/") + "<F5>");
-    EXPECT_EQ(s.Row(24), "Trouvé : 1 vers.,    0 min  0");
+    EXPECT_EQ(s.Row(24), "Trouvé : 1 vers., 0 s");
     // The verse found holds the word.
     int chapter = 0, verse = 0;
     ASSERT_EQ(std::sscanf(s.BottomReference().c_str(), "GEN %d:%d", &chapter, &verse), 2);
@@ -157,7 +157,7 @@ TEST(CodeScan, AWordsCodeInsideAnotherWordsCodeIsNoHit) {
   for (const char* e : {"/Dieu/", "/Dieu/ OU /licorne/", "MAJ /dieu/"}) {
     SCOPED_TRACE(e);
     s.Run(Expression(e) + "<F5>");
-    EXPECT_EQ(s.Row(24), "Trouvé : 1 vers.,    0 min  0");
+    EXPECT_EQ(s.Row(24), "Trouvé : 1 vers., 0 s");
     EXPECT_EQ(s.BottomReference(), "GEN  1:  2");
   }
 }
@@ -224,7 +224,7 @@ TEST(Progress, CodeScanEstimatesTheSecondsLeft) {
   // 20 seconds for one byte of the whole text: 20 seconds a byte for the rest.
   Progress p = ProgressOf(verses, "/eau vive/", "<F5>", 20000);
   EXPECT_EQ(p.line, "(GEN  1:  1 reste " + std::to_string(20 * p.coded_size) + "/" +
-                        std::to_string(20 * p.coded_size + 20) + " s)");
+                        std::to_string(20 * p.coded_size + 20) + " s");
 }
 
 TEST(Progress, UnitScanEstimatesTheMinutesLeft) {
@@ -233,7 +233,7 @@ TEST(Progress, UnitScanEstimatesTheMinutesLeft) {
   // One minute for the first verse, which starts at offset 0.
   Progress p = ProgressOf(verses, "/lumière/", "<F9>", 60000);
   EXPECT_EQ(p.line, "(GEN  1:  1 reste " + std::to_string(p.coded_size) + "/" +
-                        std::to_string(p.coded_size + 1) + " min 0");
+                        std::to_string(p.coded_size + 1) + " min");
 }
 
 }  // namespace

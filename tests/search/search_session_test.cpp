@@ -39,7 +39,7 @@ const std::vector<int> kEndTune = {440, 220, 440, 0};
 TEST(SearchSession, F5ShowsTheFirstVerseFoundWithTheCountsAndTheFoundTune) {
   SearchRun s(Genesis());
   s.Run(Expression("/lumière/") + "<F5>");
-  EXPECT_EQ(s.Row(24), "Trouvé : 1 vers.,    0 min  0");
+  EXPECT_EQ(s.Row(24), "Trouvé : 1 vers., 0 s");
   EXPECT_EQ(s.Row(2), "GEN  1:  1  Au commencement, Dieu créa les cieux et la terre.");
   EXPECT_EQ(s.Row(3), "");
   EXPECT_EQ(s.Row(4), "GEN  1:  3  Dieu dit : Que la lumière soit ! Et la lumière fut.");
@@ -77,10 +77,10 @@ TEST(SearchSession, F6GoesOnAfterTheVerseFoundUntilTheEndReport) {
   // What each search left, seen when the next key was read.
   ASSERT_EQ(s.pf.before_extended.size(), 4u);
   EXPECT_EQ(BottomReference(s.pf.before_extended[1].bottom), "GEN  1:  3");
-  EXPECT_EQ(s.pf.before_extended[2].status, "Trouvé : 2 occ., 2 vers.,    0 min  0");
+  EXPECT_EQ(s.pf.before_extended[2].status, "Trouvé : 2 occ., 2 vers., 0 s");
   EXPECT_EQ(BottomReference(s.pf.before_extended[2].bottom), "GEN  1:  4");
   EXPECT_EQ(BottomReference(s.pf.before_extended[3].bottom), "GEN  1:  5");
-  EXPECT_EQ(s.Row(24), "Fin de recherche, 3 occ., 3 vers.,    0 min  0");
+  EXPECT_EQ(s.Row(24), "Fin de recherche, 3 occ., 3 vers., 0 s");
   EXPECT_EQ(s.ToneTail(4), kEndTune);
   // Nothing more up to the end of the text: its last verse is shown and becomes current.
   EXPECT_EQ(s.Row(6), "GEN  1:  4  Dieu vit que la lumière était bonne.");
@@ -101,7 +101,7 @@ TEST(SearchSession, ARangeEndingEarlierStopsTheSearchThere) {
     ASSERT_EQ(s.pf.before_extended.size(), 5u);
     EXPECT_EQ(BottomReference(s.pf.before_extended[3].bottom), "GEN  1:  4");
     EXPECT_EQ(BottomReference(s.pf.before_extended[4].bottom), "GEN  1:  5");
-    EXPECT_EQ(s.Row(24), "Fin de recherche, 2 vers.,    0 min  0");
+    EXPECT_EQ(s.Row(24), "Fin de recherche, 2 vers., 0 s");
     // Each end report shows the verse after where the search began.
     EXPECT_EQ(s.BottomReference(), "GEN  2:  1");
   }
@@ -112,9 +112,9 @@ TEST(SearchSession, UnitScanCountsEveryOccurrenceOfTheCountedTerm) {
   s.Run(Expression("CPTE /lumière/") + "<F9>" + kPause + "<F10>" + kPause + "<F10>" + kPause +
         "<F10>");
   ASSERT_EQ(s.pf.before_extended.size(), 4u);
-  EXPECT_EQ(s.pf.before_extended[1].status, "Trouvé : 2 occ., 1 vers.,    0 min  0");
+  EXPECT_EQ(s.pf.before_extended[1].status, "Trouvé : 2 occ., 1 vers., 0 s");
   EXPECT_EQ(BottomReference(s.pf.before_extended[1].bottom), "GEN  1:  3");
-  EXPECT_EQ(s.Row(24), "Fin de recherche, 4 occ., 3 vers.,    0 min  0");
+  EXPECT_EQ(s.Row(24), "Fin de recherche, 4 occ., 3 vers., 0 s");
 }
 
 TEST(SearchSession, CodeScanChecksTheFirstTermWithItsTypedSpacing) {
@@ -124,10 +124,10 @@ TEST(SearchSession, CodeScanChecksTheFirstTermWithItsTypedSpacing) {
   };
   // Each pair has the same codes in the text; only the typed spacing tells them apart.
   const Case cases[] = {
-      {"/l'eau vive/", "Trouvé : 1 vers.,    0 min  0"},
-      {"/l' eau vive/", "Fin de recherche,    0 min  0"},
-      {"/Dieu dit :/", "Trouvé : 1 vers.,    0 min  0"},
-      {"/Dieu dit:/", "Fin de recherche,    0 min  0"},
+      {"/l'eau vive/", "Trouvé : 1 vers., 0 s"},
+      {"/l' eau vive/", "Fin de recherche : rien, 0 s"},
+      {"/Dieu dit :/", "Trouvé : 1 vers., 0 s"},
+      {"/Dieu dit:/", "Fin de recherche : rien, 0 s"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expression);
@@ -183,7 +183,7 @@ TEST(SearchSession, AFirstWordMissingFromTheDictionaryEndsTheSearch) {
     EXPECT_EQ(notices, std::vector<std::string>{"Mot absent du dictionnaire"});
     EXPECT_EQ(s.pf.BeepCount(), 1);
     // The notice's two seconds count in the time.
-    EXPECT_EQ(s.Row(24), "Fin de recherche,    0 min  2");
+    EXPECT_EQ(s.Row(24), "Fin de recherche : rien, 2 s");
     EXPECT_EQ(s.ToneTail(4), kEndTune);
   }
 }
@@ -205,7 +205,7 @@ TEST(SearchSession, AUnitOfThreeVersesIsShownWhole) {
   SearchRun s(Genesis());
   // Units GEN 1:1-3, 1:4-2:1, 2:2-EXO 1:1: the third holds the word.
   s.Run("RP3<Enter><Esc>" + Expression("/septième/") + "<F9>");
-  EXPECT_EQ(s.Row(24), "Trouvé : 1 vers.,    0 min  0");
+  EXPECT_EQ(s.Row(24), "Trouvé : 1 pass., 0 s");
   EXPECT_EQ(s.Row(4), "GEN  2:  2  Dieu acheva au septième jour son oeuvre.");
   EXPECT_EQ(s.Row(5), "GEN  2:  3  Dieu bénit le septième jour.");
   EXPECT_EQ(s.Row(6), "EXO  1:  1  Voici les noms des fils d'Israël.");
@@ -218,12 +218,12 @@ TEST(SearchSession, AChapterUnitShowsTheChaptersLastVerse) {
   s.Run("RPC<Enter><Esc>" + Expression("/lumière/") + "<F9>" + kPause + "<F10>");
   ASSERT_EQ(s.pf.before_extended.size(), 2u);
   const Seen& found = s.pf.before_extended[1];
-  EXPECT_EQ(found.status, "Trouvé : 1 vers.,    0 min  0");
+  EXPECT_EQ(found.status, "Trouvé : 1 pass., 0 s");
   EXPECT_EQ(RowOf(found.screen, 4), "GEN  1:  5  Dieu appela la lumière jour.");
   EXPECT_EQ(RowOf(found.screen, 5), "");
   EXPECT_EQ(BottomReference(found.bottom), "GEN  1:  5");
   // The next chapter unit begins after it.
-  EXPECT_EQ(s.Row(24), "Fin de recherche, 1 vers.,    0 min  0");
+  EXPECT_EQ(s.Row(24), "Fin de recherche, 1 pass., 0 s");
 }
 
 TEST(SearchSession, WithoutTermsOrRangeTheSearchKeysDoNothing) {
@@ -248,7 +248,7 @@ TEST(SearchSession, EscEndsTheSearchWithTheEndReport) {
     SCOPED_TRACE(key);
     SearchRun s(Genesis());
     s.Run(Expression("/lumière/") + key + "<Esc>");
-    EXPECT_EQ(s.Row(24), "Fin de recherche,    0 min  0");
+    EXPECT_EQ(s.Row(24), "Fin de recherche : rien, 0 s");
     EXPECT_EQ(s.ToneTail(4), kEndTune);
     EXPECT_EQ(s.ToneCount(220), 1);  // the end tune's, no found tune
   }
@@ -290,8 +290,8 @@ TEST(SearchSession, AChapterUnitIsTestedWholePast8192Characters) {
     const char* status;
   };
   const Case cases[] = {
-      {"/how love I thy law/", "Trouvé : 1 vers.,    0 min  0"},
-      {"CPTE /law/", "Trouvé : 176 occ., 1 vers.,    0 min  0"},
+      {"/how love I thy law/", "Trouvé : 1 pass., 0 s"},
+      {"CPTE /law/", "Trouvé : 176 occ., 1 pass., 0 s"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expression);
@@ -311,7 +311,7 @@ TEST(SearchSession, TheCodeScanShowsItsProgressLineAfterAKey) {
   ASSERT_NE(progress, s.pf.status_rows.end()) << ::testing::PrintToString(s.pf.status_rows);
   EXPECT_EQ(progress->rfind("(GEN  1:  1 reste ", 0), 0u) << *progress;
   // The search went on to its hit.
-  EXPECT_EQ(s.Row(24), "Trouvé : 1 vers.,    0 min 20");
+  EXPECT_EQ(s.Row(24), "Trouvé : 1 vers., 20 s");
 }
 
 // Collecting into TROUVE.IND, with the sound on.
@@ -324,11 +324,11 @@ TEST(SearchSession, ACollectingCodeScanShowsTheCountsAtEveryHit) {
   std::vector<std::string> reports;
   for (const std::string& row : s.pf.status_rows)
     if (row.rfind("Trouvé", 0) == 0) reports.push_back(row);
-  // GEN 1:3 holds the word twice.
+  // GEN 1:3 holds the word twice: from then on the places of the word and the verses differ.
   EXPECT_EQ(reports, (std::vector<std::string>{
-                         "Trouvé : 1 vers.,    0 min  0", "Trouvé : 2 vers.,    0 min  0",
-                         "Trouvé : 3 vers.,    0 min  0", "Trouvé : 4 vers.,    0 min  0"}));
-  EXPECT_EQ(s.Row(24), "Fin de recherche, 4 vers.,    0 min  0");
+                         "Trouvé : 1 vers., 0 s", "Trouvé : 2 fois, 1 vers., 0 s",
+                         "Trouvé : 3 fois, 2 vers., 0 s", "Trouvé : 4 fois, 3 vers., 0 s"}));
+  EXPECT_EQ(s.Row(24), "Fin de recherche, 4 fois, 3 vers., 0 s");
 }
 
 // A term of one word is settled by its code alone; the same term in parentheses is tested
@@ -344,10 +344,10 @@ TEST(SearchSession, ACodeScanOfOneWordListsWhatTheTestOfItsTextLists) {
     std::string status;
   };
   const Case cases[] = {
-      {"/lumière/", "Fin de recherche, 7 vers.,    0 min  0"},
-      {"CPTE /lumière/", "Fin de recherche, 7 occ., 7 vers.,    0 min  0"},
-      {"/anticonstitutionnelle/", "Fin de recherche, 1 vers.,    0 min  0"},
-      {"/á/", "Fin de recherche,    0 min  0"},
+      {"/lumière/", "Fin de recherche, 7 fois, 4 vers., 0 s"},
+      {"CPTE /lumière/", "Fin de recherche, 7 occ., 7 fois, 4 vers., 0 s"},
+      {"/anticonstitutionnelle/", "Fin de recherche, 1 vers., 0 s"},
+      {"/á/", "Fin de recherche : rien, 0 s"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expression);

@@ -20,6 +20,9 @@ const std::vector<std::pair<std::string, std::string>> kOptionsMessages = {
     {"M11", "-- suite --"},
     {"MAIT", "GIRPNO"},
     {"MAIF", "GIRPNO"},
+    {"MDGH", "$C config, $D date"},
+    {"MDGP", "Pile : "},
+    {"MDGM", ", libre : "},
 };
 
 // Session::Run types the script a minute after the program started.
@@ -164,8 +167,7 @@ TEST(OptionsSession, ConfigurationLineNamesThePrinterAndTheDataFiles) {
 TEST(OptionsSession, ReminderDateAndMemoryNotices) {
   OptionsSession reminder;
   reminder.Run("$h");
-  const std::vector<OptionsSession::Notice> words = {
-      {8000, "Not, Dat, Config, Remplace_ref, Ptr, Xn", 0}};
+  const std::vector<OptionsSession::Notice> words = {{8000, "$C config, $D date", 0}};
   EXPECT_EQ(reminder.notices, words);
 
   OptionsSession memory;
@@ -174,11 +176,11 @@ TEST(OptionsSession, ReminderDateAndMemoryNotices) {
   EXPECT_EQ(memory.notices[0].ms, 5000);
   EXPECT_EQ(memory.notices[0].beeps, 0);
   const std::string& text = memory.notices[0].text;
-  // "SPtr=" 4 hex digits ", Memavail=" 8 hex digits.
-  ASSERT_EQ(text.size(), 5u + 4u + 11u + 8u) << text;
-  EXPECT_EQ(text.substr(0, 5), "SPtr=") << text;
-  EXPECT_EQ(text.substr(9, 11), ", Memavail=") << text;
-  const std::string digits = text.substr(5, 4) + text.substr(20, 8);
+  // "Pile : " 4 hex digits ", libre : " 8 hex digits.
+  ASSERT_EQ(text.size(), 7u + 4u + 10u + 8u) << text;
+  EXPECT_EQ(text.substr(0, 7), "Pile : ") << text;
+  EXPECT_EQ(text.substr(11, 10), ", libre : ") << text;
+  const std::string digits = text.substr(7, 4) + text.substr(21, 8);
   EXPECT_EQ(digits.find_first_not_of("0123456789ABCDEF"), std::string::npos) << text;
   EXPECT_EQ(text.substr(text.size() - 8),
             HexText(static_cast<uint32_t>(memory.r.pool.FreeBytes()), 4));

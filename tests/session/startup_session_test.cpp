@@ -11,8 +11,8 @@ TEST(Shutdown, NormalEndRemovesTheWordFileAndWritesTheClosingLine) {
   Session s;
   EXPECT_EQ(s.Run("<Wait 3000>qo"), 0);
   EXPECT_FALSE(FileExists("QUORIN.TMP"));
-  // "Temps d'utilisation :", minutes in 4 columns, " min ", seconds in 2 columns.
-  EXPECT_EQ(s.Row(24), "Temps d'utilisation :   1 min  3");
+  // "Temps d'utilisation : ", the minutes, " min ", the seconds and " s".
+  EXPECT_EQ(s.Row(24), "Temps d'utilisation : 1 min 3 s");
   EXPECT_EQ(s.Row(1), "");
   EXPECT_EQ(s.pf.Page().WhereY(), 25);
 }

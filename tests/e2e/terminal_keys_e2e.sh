@@ -67,18 +67,18 @@ key e
 wait_for "Expression de recherche (F1"
 key -l "/the/"
 key Enter
-wait_for "OK : /the/"
+wait_for "Expression retenue : /the/"
 key t
 wait_for "sans s'arrêter : oui"
 key Escape
 for _ in $(seq 100); do screen | grep -qF "sans s'arrêter" || break; sleep 0.1; done
 key F5
-wait_for "Fichier liste (.IND)"
+wait_for "Liste (.IND) :"
 key -l "tout"
 key Enter
 for _ in $(seq 600); do screen | grep -qF "Recherche terminée" && break; sleep 0.1; done
 wait_for "Recherche terminée"
-screen | grep -qE "Recherche terminée, 6[0-9]{4} passage" || fail "the search did not find its verses"
+screen | grep -qE "Recherche terminée, 6[0-9]{4} fois le 1er terme, 2[0-9]{4} verset" || fail "the search did not find its verses"
 lines=$(wc -l <"$work/TOUT.IND")
 [ "$lines" -gt 20000 ] || fail "the list holds $lines lines"
 tmx pipe-pane -t "$session"

@@ -309,7 +309,7 @@ void CommandShell(Reader& r) {
     page.WriteLn();
     r.pf.Present();
     Beep(r.pf);
-    r.pf.Delay(2000);
+    r.pf.Delay(kNoticeMs);
   }
   if (!cwd.empty()) std::filesystem::current_path(cwd, ec);
   CloseWindow(s);
@@ -319,7 +319,7 @@ void CommandShell(Reader& r) {
 // go on reading. Only the typed letter O ends; a key that stands for M opens the shell.
 uint8_t QuitQuestion(Reader& r, uint8_t key) {
   const std::string accepted = r.Msg("M45T") + static_cast<char>(kEsc);
-  uint8_t answer = AskOnStatusLine(r.scr, r.Msg("M45"), accepted, 300, true);
+  uint8_t answer = AskOnStatusLine(r.scr, r.Msg("M45"), accepted, kAnswerShownMs, true);
   if (TranslateKey(answer, r.Msg("M45T"), r.Msg("M45F")) == 'M') CommandShell(r);
   return answer == 'O' ? key : ' ';
 }

@@ -69,7 +69,7 @@ void DiagnosticMenu(Reader& r) {
       ShowConfiguration(r);
       break;
     case 'D':
-      ShowStatusTimed(r.scr, "07/08/93", 2000, true);
+      ShowStatusTimed(r.scr, "07/08/93", kNoticeMs, true);
       break;
     case 'H':
       ShowStatusTimed(r.scr, r.Msg("MDGH"), 8000, false);

@@ -239,7 +239,7 @@ bool ReopenListForAppend(Reader& r) {
 bool CheckListIO(Reader& r) {
   if (!r.list().last_io_failed) return true;
   r.list().last_io_failed = false;
-  ShowStatusTimed(r.scr, r.Msg("M51"), 2000, true);
+  ShowStatusTimed(r.scr, r.Msg("M51"), kNoticeMs, true);
   return false;
 }
 
@@ -268,7 +268,7 @@ void ChooseListFile(Reader& r) {
       r.page().Write(r.Msg("M54B"));
       f = OpenForAppend(path);
     }
-    ClearStatus(r.scr, 2000);
+    ClearStatus(r.scr, kNoticeMs);
     list.last_io_failed = f == nullptr;
     if (f != nullptr) {
       list.file.reset(f);

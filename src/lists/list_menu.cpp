@@ -60,12 +60,9 @@ void DeleteListFile(Reader& r) {
     if (r.file_choice_changed) r.file_choice_changed(r);
   }
   if (name.empty()) return;
-  const std::string accepted = r.Msg("MNOT") + static_cast<char>(kEsc);
-  const uint8_t answer =
-      AskOnStatusLine(r.scr, r.Msg("M12") + name + r.Msg("M62"), accepted, 300, true);
-  if (TranslateKey(answer, r.Msg("MNOT"), r.Msg("MNOF")) != 'O') return;
+  if (!AskYesNo(r.scr, r.Msg("M12") + name + r.Msg("M62"))) return;
   if (std::remove(HostPath(name, r.pf.dos_root).c_str()) != 0)
-    ShowStatusTimed(r.scr, r.Msg("M12") + name + " " + r.Msg("M79") + " " + r.Msg("M54"), 2000,
+    ShowStatusTimed(r.scr, r.Msg("M12") + name + " " + r.Msg("M79") + " " + r.Msg("M54"), kNoticeMs,
                     true);
 }
 

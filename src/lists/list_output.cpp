@@ -206,11 +206,7 @@ bool IsReadersOwnFile(Reader& r, const std::string& path) {
 bool MayReplace(Reader& r, const std::string& name, const std::string& path) {
   struct stat st;
   if (::lstat(path.c_str(), &st) != 0) return true;
-  const std::string yes_no = r.Msg("MNOT");
-  const uint8_t k = AskOnStatusLine(r.scr, r.Msg("M12") + name + r.Msg("M98"),
-                                    yes_no + static_cast<char>(kEsc), 300, true);
-  ClearStatus(r.scr, 0);
-  return k != kEsc && TranslateKey(k, yes_no, r.Msg("MNOF")) == 'O';
+  return AskYesNo(r.scr, r.Msg("M12") + name + r.Msg("M98"));
 }
 
 // A listing written to a file is a text for people and other programs: UTF-8 with LF line
@@ -243,7 +239,7 @@ void ShowList(Reader& r) {
         AskOnStatusLine(r.scr, r.Msg(question), keys + static_cast<char>(kEsc), pause_ms, true);
     return k == kEsc ? kEsc : TranslateKey(k, keys, r.Msg(meanings_code));
   };
-  const uint8_t content = ask("M57", "M57T", "M57F", 300);
+  const uint8_t content = ask("M57", "M57T", "M57F", kAnswerShownMs);
   const uint8_t dest = content == kEsc ? kEsc : ask("M58", "M58T", "M58F", 200);
   if (dest == kEsc) {
     in.Close();
@@ -279,7 +275,7 @@ void ShowList(Reader& r) {
     output_path = HostPath(name, r.pf.dos_root);
     const bool refused = IsReadersOwnFile(r, output_path);
     if (refused || !MayReplace(r, name, output_path)) {
-      if (refused) ShowStatusTimed(r.scr, r.Msg("M12") + name + r.Msg("M97"), 2000, true);
+      if (refused) ShowStatusTimed(r.scr, r.Msg("M12") + name + r.Msg("M97"), kNoticeMs, true);
       in.Close();
       ReopenListForAppend(r);
       return;
@@ -305,7 +301,7 @@ void ShowList(Reader& r) {
     CheckListIO(r);
   } else if (!output_ok) {
     // The output file failed, not the list: the notice says which.
-    ShowStatusTimed(r.scr, r.Msg("M99"), 2000, true);
+    ShowStatusTimed(r.scr, r.Msg("M99"), kNoticeMs, true);
   }
 }
 

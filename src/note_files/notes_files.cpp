@@ -14,6 +14,7 @@
 #include "platform/host_files.h"
 #include "platform/keys.h"
 #include "platform/scramble.h"
+#include "platform/text_file.h"
 
 namespace quorin {
 namespace {
@@ -95,7 +96,7 @@ bool ReadNoteLine(std::FILE* text_file, std::string& line, bool& hard_end) {
   line.assign(buf.data(), i);
   if (i < got && buf[i] == '\r') ++i, hard_end = true;
   if (i < got && buf[i] == '\n') ++i, hard_end = true;
-  if (i < got && buf[i] == 26) ++i, hard_end = true;
+  if (i < got && buf[i] == kEndOfFileMark) ++i, hard_end = true;
   std::fseek(text_file, start + static_cast<long>(i), SEEK_SET);
   return true;
 }

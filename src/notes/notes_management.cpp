@@ -21,6 +21,7 @@
 #include "platform/keys.h"
 #include "platform/safe_file.h"
 #include "platform/scramble.h"
+#include "platform/text_file.h"
 #include "platform/user_text.h"
 #include "screen/areas.h"
 #include "screen/file_selector.h"
@@ -121,7 +122,7 @@ ReadResult ReadParagraph(Source& in, std::string& paragraph) {
     bool hard_end = false;
     if (c == '\r') hard_end = true, c = in.Get();
     if (c == '\n') hard_end = true, c = in.Get();
-    if (c == 26) hard_end = true, c = in.Get();
+    if (c == kEndOfFileMark) hard_end = true, c = in.Get();
     if (c == InputFile::kError) return ReadResult::kError;
     if (c >= 0) in.Unget();
     if (hard_end || c == InputFile::kEnd) return ReadResult::kLine;
@@ -426,7 +427,7 @@ void ChooseNotesFile(Reader& r, uint8_t marker) {
     const std::string question =
         r.Msg("M30") + " (" + static_cast<char>(kNoteMarker1) + r.Msg("M30B") + "*) : ";
     marker = AskOnStatusLine(r.scr, question, std::string{static_cast<char>(kNoteMarker1), '*'},
-                             300, true);
+                             kAnswerShownMs, true);
   }
   const int slot = marker == kNoteMarker1 ? 1 : 2;
   NotesSlot& s = r.notes().slots[static_cast<size_t>(slot - 1)];
@@ -438,7 +439,8 @@ void ChooseNotesFile(Reader& r, uint8_t marker) {
   const std::string previous = s.base_name;
   OpenNotesSlot(r, WithoutExtension(name), slot);
   if (!s.open) {
-    ShowStatusTimed(r.scr, r.Msg("M12") + name + r.Msg("M13") + " " + r.Msg("M92"), 2000, true);
+    ShowStatusTimed(r.scr, r.Msg("M12") + name + r.Msg("M13") + " " + r.Msg("M92"), kNoticeMs,
+                    true);
     OpenNotesSlot(r, previous, slot);
     AskOnStatusLine(r.scr, r.Msg("M28C"), "", 0, true);
   }
@@ -462,24 +464,22 @@ void RebuildNotesFile(Reader& r) {
         ShowStatusTimed(r.scr,
                         status == OpenStatus::kNotRegular ? name + r.Msg("M28F")
                                                           : r.Msg("M12") + name + r.Msg("M13B"),
-                        2000, true);
+                        kNoticeMs, true);
         return;
       }
       const size_t dot = ExtensionDot(name);
       const std::string new_name = (dot == std::string::npos ? name : name.substr(0, dot)) + ".NOT";
-      const uint8_t answer =
-          AskOnStatusLine(r.scr, r.Msg("M28B") + new_name + r.Msg("M28E"), r.Msg("MNOT"), 0, true);
-      if (TranslateKey(answer, r.Msg("MNOT"), r.Msg("MNOF")) != 'O') return;
+      if (!AskYesNo(r.scr, r.Msg("M28B") + new_name + r.Msg("M28E"), 0, false)) return;
       path = HostPath(new_name, r.pf.dos_root);
       // An existing file of that name (one that could not be read) is never emptied.
       if (!CreateEmpty(path)) {
-        ShowStatusTimed(r.scr, r.Msg("M28D"), 2000, true);
+        ShowStatusTimed(r.scr, r.Msg("M28D"), kNoticeMs, true);
         return;
       }
       created = true;
       name = new_name;
     } else {
-      ShowStatusTimed(r.scr, r.Msg("M12") + r.Msg("M54"), 2000, true);
+      ShowStatusTimed(r.scr, r.Msg("M12") + r.Msg("M54"), kNoticeMs, true);
     }
   }
   std::string full = ResolveDataFile(r.pf, name);
@@ -501,13 +501,13 @@ void RebuildNotesFile(Reader& r) {
       AskOnStatusLine(r.scr, r.Msg("M29") + ". " + r.Msg("M88"), "", 0, true);
       break;
     case Outcome::kDiskFull:
-      ShowStatusTimed(r.scr, r.Msg("M91"), 2000, true);
+      ShowStatusTimed(r.scr, r.Msg("M91"), kNoticeMs, true);
       break;
     case Outcome::kWriteError:
-      ShowStatusTimed(r.scr, r.Msg("M95B"), 2000, true);
+      ShowStatusTimed(r.scr, r.Msg("M95B"), kNoticeMs, true);
       break;
     case Outcome::kReadError:
-      ShowStatusTimed(r.scr, r.Msg("M95"), 2000, true);
+      ShowStatusTimed(r.scr, r.Msg("M95"), kNoticeMs, true);
       break;
     case Outcome::kDone:
       break;

@@ -17,6 +17,7 @@
 #include "notes/notes_management.h"
 #include "platform/keys.h"
 #include "platform/scramble.h"
+#include "platform/text_file.h"
 #include "screen/areas.h"
 #include "screen/hotkeys.h"
 #include "screen/line_editor.h"
@@ -56,10 +57,6 @@ int NoteWindowTop(Reader& r) {
   return y <= r.scr.TextHeight() / 2 + 1 ? y : 1;
 }
 
-bool AnsweredYes(Reader& r, uint8_t answer) {
-  return TranslateKey(answer, r.Msg("MNOT"), r.Msg("MNOF")) == 'O';
-}
-
 // The name of a notes file without its directory and extension, as the menu shows it.
 std::string NamePart(const std::string& base_name) {
   const size_t sep = base_name.find_last_of("\\/:");
@@ -89,7 +86,7 @@ void ShowNoteOfSlot(Reader& r, int slot, int top) {
     CloseWindow(r.scr);
   }
   ClearStatus(r.scr, 0);
-  if (!shown) ShowStatusTimed(r.scr, r.Msg("M23") + ref, 2000, false);
+  if (!shown) ShowStatusTimed(r.scr, r.Msg("M23") + ref, kNoticeMs, false);
 }
 
 // The notes text the search reads, kept a large block at a time: notes lie in the file
@@ -138,7 +135,7 @@ bool JoinScrambledLines(std::string_view bytes, bool whole_file, std::string& te
     text += line;
     if (i < bytes.size() && bytes[i] == '\r') ++i;
     if (i < bytes.size() && bytes[i] == '\n') ++i;
-    if (i < bytes.size() && bytes[i] == 26) ++i;
+    if (i < bytes.size() && bytes[i] == kEndOfFileMark) ++i;
   }
   return text.size() >= kSearchBytes || whole_file;
 }
@@ -226,8 +223,8 @@ void ShowVerseNote(Reader& r, uint8_t marker, bool ask_reference) {
     marker = kNoteMarker1;
     if (SlotOpen(r, 2)) {
       const std::string accepted = Marker1() + "*";
-      marker =
-          AskOnStatusLine(r.scr, r.Msg("M81") + " (" + Marker1() + "/*) : ", accepted, 300, true);
+      marker = AskOnStatusLine(r.scr, r.Msg("M81") + " (" + Marker1() + "/*) : ", accepted,
+                               kAnswerShownMs, true);
     }
   }
   if (marker == kNoteMarker1 && SlotOpen(r, 1))
@@ -239,7 +236,7 @@ void ShowVerseNote(Reader& r, uint8_t marker, bool ask_reference) {
 void EditVerseNote(Reader& r) {
   if (!SlotOpen(r, 2)) ChooseNotesFile(r, kNoteMarker2);
   if (!SlotOpen(r, 2)) {
-    ShowStatusTimed(r.scr, r.Msg("M25"), 2000, true);
+    ShowStatusTimed(r.scr, r.Msg("M25"), kNoticeMs, true);
     return;
   }
   const std::string ref = AskReference(r, r.scripture().current_reference);
@@ -255,11 +252,9 @@ void EditVerseNote(Reader& r) {
     EditorKey(r, b);
   } while (b.last_key != kEsc);
 
-  const std::string accepted = r.Msg("MNOT") + static_cast<char>(kEsc);
-  const uint8_t answer = AskOnStatusLine(r.scr, r.Msg("M26") + r.Msg("M28E"), accepted, 300, true);
-  if (AnsweredYes(r, answer)) {
+  if (AskYesNo(r.scr, r.Msg("M26") + r.Msg("M28E"))) {
     const std::vector<std::string> lines(b.lines.begin(), b.lines.begin() + b.line_count);
-    if (!SaveNote(r, verse, ref, lines)) ShowStatusTimed(r.scr, r.Msg("M53"), 2000, true);
+    if (!SaveNote(r, verse, ref, lines)) ShowStatusTimed(r.scr, r.Msg("M53"), kNoticeMs, true);
   }
   // The page under the window still holds the verse line put on the status line above.
   CloseWindow(r.scr);
@@ -277,12 +272,13 @@ bool SearchNotes(Reader& r) {
 
   // Esc at either question gives the search up, as it does at every other question.
   const std::string accepted = Marker1() + "*" + static_cast<char>(kEsc);
-  const uint8_t which = AskOnStatusLine(
-      r.scr, r.Msg("M35") + " (" + Marker1() + r.Msg("M30B") + "*) : ", accepted, 300, true);
+  const uint8_t which =
+      AskOnStatusLine(r.scr, r.Msg("M35") + " (" + Marker1() + r.Msg("M30B") + "*) : ", accepted,
+                      kAnswerShownMs, true);
   if (which == kEsc) return false;
   const int slot = which == kNoteMarker1 ? 1 : 2;
   if (!SlotOpen(r, slot)) {
-    ShowStatusTimed(r.scr, r.Msg("M36"), 2000, true);
+    ShowStatusTimed(r.scr, r.Msg("M36"), kNoticeMs, true);
     return false;
   }
 
@@ -291,7 +287,7 @@ bool SearchNotes(Reader& r) {
       r.Msg("M32") + " (" + std::string(1, static_cast<char>(TranslateKey('D', to, from))) + "/" +
       std::string(1, static_cast<char>(TranslateKey('C', to, from))) + ") : ";
   const uint8_t answer =
-      AskOnStatusLine(r.scr, question, from + static_cast<char>(kEsc), 300, true);
+      AskOnStatusLine(r.scr, question, from + static_cast<char>(kEsc), kAnswerShownMs, true);
   if (answer == kEsc) return false;
   const uint8_t where = TranslateKey(answer, from, to);
   const int32_t last = r.scripture().verses.V;
@@ -321,7 +317,7 @@ bool SearchNotes(Reader& r) {
     SelectArea(r.scr, ScreenArea::kMain);
     ShowVerse(r, VerseOut::Screen());
   } else {
-    ShowStatusTimed(r.scr, r.Msg("M33"), 2000, true);
+    ShowStatusTimed(r.scr, r.Msg("M33"), kNoticeMs, true);
   }
   ClearStatus(r.scr, 0);
   return matched;
@@ -330,7 +326,8 @@ bool SearchNotes(Reader& r) {
 void ChooseAutoShow(Reader& r) {
   const std::string accepted = r.Msg("M37T") + Marker1() + "*";
   const uint8_t answer = AskOnStatusLine(
-      r.scr, r.Msg("M37") + " (" + r.Msg("M79") + "/" + Marker1() + "/*) : ", accepted, 300, true);
+      r.scr, r.Msg("M37") + " (" + r.Msg("M79") + "/" + Marker1() + "/*) : ", accepted,
+      kAnswerShownMs, true);
   r.notes().auto_show = answer;
 }
 

@@ -72,7 +72,7 @@ bool ReadSource(TextFileReader& in, SourceText& source) {
   while (in.ReadRawLine(line, &in_text)) {
     if (in_text) {
       ++source.text_lines;
-      const size_t mark = line.find('\x1a');
+      const size_t mark = line.find(kEndOfFileMark);
       check.Feed(std::string_view(line).substr(0, mark));
     }
     if (source.first_end.empty()) source.first_end = std::string(LineEndOf(line));
@@ -155,12 +155,12 @@ void ExpandReferences(Reader& r) {
   // A directory, a device or a FIFO is no text to rewrite; nor is a file that would be
   // its own backup.
   if (key != kEnter || !in.Open(path, &r.pf.file_faults) || backup == path) {
-    ShowStatusTimed(r.scr, r.Msg("M28"), 2000, true);
+    ShowStatusTimed(r.scr, r.Msg("M28"), kNoticeMs, true);
     return;
   }
   const std::string open = AskDelimiter(r, "M43", "($V");
   const std::string close = AskDelimiter(r, "M44", ")");
-  ClearStatus(r.scr, 300);
+  ClearStatus(r.scr, kAnswerShownMs);
 
   // The whole text is read first: whether it is UTF-8 is a question about all of it.
   SourceText source;
@@ -180,7 +180,7 @@ void ExpandReferences(Reader& r) {
       ok = out.Write(line);  // past the end-of-file mark: carried over as it stands
       continue;
     }
-    const size_t mark = line.find('\x1a');
+    const size_t mark = line.find(kEndOfFileMark);
     if (mark == std::string::npos) {
       ok = expansion.Line(line, out);
     } else {
@@ -192,7 +192,7 @@ void ExpandReferences(Reader& r) {
   // The former text goes to the backup only once the new one is complete, and stays whole
   // under its own name until the new one takes its place.
   ok = ok && MakeBackup(path, backup, &r.pf.file_faults) == 0 && out.Install();
-  if (!ok) ShowStatusTimed(r.scr, r.Msg("M96"), 2000, true);
+  if (!ok) ShowStatusTimed(r.scr, r.Msg("M96"), kNoticeMs, true);
 }
 
 }  // namespace quorin

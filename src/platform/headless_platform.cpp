@@ -9,7 +9,7 @@ namespace quorin {
 uint32_t HeadlessPlatform::Ticks() {
   using namespace std::chrono;
   const auto ms = duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-  return static_cast<uint32_t>(ms * 182 / 10000);
+  return static_cast<uint32_t>(ms * kTicksPerTenSeconds / 10000);
 }
 
 uint8_t HeadlessPlatform::ReadKey() {

@@ -13,6 +13,10 @@
 
 namespace quorin {
 
+// The clock's rate in whole numbers: 18.2 ticks a second.
+inline constexpr int kTicksPerTenSeconds = 182;
+inline constexpr int kTicksPerMinute = 1092;
+
 struct MouseReading {
   int buttons = 0;  // bit 0 left, bit 1 right, bit 2 middle
   int x = 0;        // pixels: (column - 1) * 8
@@ -63,7 +67,7 @@ class Platform {
   virtual void MouseHide() = 0;
   virtual MouseReading MouseStatus() = 0;
 
-  // Clock: 18.2 ticks per second, 32-bit; delays in milliseconds.
+  // Clock: 18.2 ticks per second (kTicksPerTenSeconds), 32-bit; delays in milliseconds.
   virtual uint32_t Ticks() = 0;
   virtual void Delay(int ms) = 0;
 

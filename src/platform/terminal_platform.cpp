@@ -668,7 +668,7 @@ MouseReading TerminalPlatform::MouseStatus() {
 }
 
 uint32_t TerminalPlatform::Ticks() {
-  return static_cast<uint32_t>((NowMs() - s_->origin_ms) * 182 / 10000);
+  return static_cast<uint32_t>((NowMs() - s_->origin_ms) * kTicksPerTenSeconds / 10000);
 }
 
 void TerminalPlatform::Delay(int ms) {

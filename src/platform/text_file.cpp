@@ -19,7 +19,7 @@ namespace {
 size_t LineEnd(std::string_view run) {
   for (size_t i = 0; i < run.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(run[i]);
-    if (c <= 26 && (c == '\r' || c == '\n' || c == 26)) return i;
+    if (c <= kEndOfFileMark && (c == '\r' || c == '\n' || c == kEndOfFileMark)) return i;
   }
   return run.size();
 }
@@ -36,12 +36,12 @@ uint32_t LowByteMask(const char* p, size_t size, size_t base) {
   }
 #if defined(__SSE2__)
   const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-  const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(26)), v);
+  const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(kEndOfFileMark)), v);
   return static_cast<uint32_t>(_mm_movemask_epi8(low));
 #else
   uint32_t mask = 0;
   for (int i = 0; i < 16; ++i)
-    if (static_cast<unsigned char>(at[i]) <= 26) mask |= 1u << i;
+    if (static_cast<unsigned char>(at[i]) <= kEndOfFileMark) mask |= 1u << i;
   return mask;
 #endif
 }
@@ -57,7 +57,7 @@ bool TextFileReader::Open(const std::string& host_path, const FileFaults* faults
 bool TextFileReader::Eof() {
   if (!in_.is_open() || ended_) return true;
   const std::string_view run = in_.Buffered();  // empty at the end or on a read error
-  if (run.empty() || run[0] == 26) ended_ = true;
+  if (run.empty() || run[0] == kEndOfFileMark) ended_ = true;
   return ended_;
 }
 
@@ -82,7 +82,7 @@ bool TextFileReader::ReadLine(std::string& line, size_t max) {
     }
     const char c = run[n];
     in_.Consume(n + 1);
-    if (c == 26) {
+    if (c == kEndOfFileMark) {
       ended_ = true;
     } else if (c == '\r') {
       const int next = in_.Get();
@@ -101,7 +101,7 @@ bool TextFileReader::ReadLine(std::string& line, size_t max) {
 size_t TextFileReader::NextLines(std::string_view* lines, size_t capacity, size_t max) {
   if (!in_.is_open() || ended_ || capacity == 0) return 0;
   const std::string_view run = in_.Buffered();
-  if (run.empty() || run[0] == 26) {  // the end, a read error, or the mark
+  if (run.empty() || run[0] == kEndOfFileMark) {  // the end, a read error, or the mark
     ended_ = true;
     return 0;
   }
@@ -122,7 +122,7 @@ size_t TextFileReader::NextLines(std::string_view* lines, size_t capacity, size_
       };
       uint32_t lf = bits('\n');
       const uint32_t after_cr = bits('\r') << 1;
-      if (bits(26) == 0 && (after_cr & ~lf) == 0) {
+      if (bits(kEndOfFileMark) == 0 && (after_cr & ~lf) == 0) {
         if (start > base) lf &= ~0u << (start - base);  // the LF of a CR LF taken before
         for (; lf != 0; lf &= lf - 1) {
           const size_t e = base + static_cast<size_t>(std::countr_zero(lf));
@@ -150,7 +150,7 @@ size_t TextFileReader::NextLines(std::string_view* lines, size_t capacity, size_
         }
       } else if (c == '\n') {
         if (e < start) continue;  // the LF of a CR LF, the CR in the sixteen before
-      } else if (c == 26) {
+      } else if (c == kEndOfFileMark) {
         mark = true;
         done = true;
         if (e == start) break;  // the mark where a line would begin
@@ -188,7 +188,7 @@ bool TextFileReader::ReadRawLine(std::string& line, bool* text) {
     }
     if (c == InputFile::kEnd) return !line.empty();
     line.push_back(static_cast<char>(c));
-    if (c == 26) past_mark_ = true;
+    if (c == kEndOfFileMark) past_mark_ = true;
     if (c == '\n') return true;
     if (c == '\r') {
       const int next = in_.Get();

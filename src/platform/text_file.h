@@ -10,6 +10,9 @@
 
 namespace quorin {
 
+// The end-of-file mark of a text file: the text ends at it.
+inline constexpr char kEndOfFileMark = 26;
+
 class TextFileReader {
  public:
   TextFileReader() = default;

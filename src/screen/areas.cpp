@@ -4,6 +4,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/keys.h"
+#include "screen/hotkeys.h"
+
 namespace quorin {
 
 void SelectArea(Screen& s, ScreenArea area) {
@@ -91,6 +94,13 @@ uint8_t AskOnStatusLine(Screen& s, const std::string& text, const std::string& a
 void ShowStatusTimed(Screen& s, const std::string& text, int ms, bool beep) {
   ShowStatus(s, text, beep);
   ClearStatus(s, ms);
+}
+
+bool AskYesNo(Screen& s, const std::string& question, int ms, bool esc_says_no) {
+  const std::string keys = s.Msg("MNOT");
+  const uint8_t k =
+      AskOnStatusLine(s, question, esc_says_no ? keys + static_cast<char>(kEsc) : keys, ms, true);
+  return k != kEsc && TranslateKey(k, keys, s.Msg("MNOF")) == 'O';
 }
 
 void DrawMenuBar(Screen& s, bool notes_slot1_open) {

@@ -12,6 +12,11 @@ inline constexpr uint8_t kAttrBar = 0x2E;     // yellow on green
 inline constexpr uint8_t kAttrMain = 0x0E;    // yellow on black
 inline constexpr uint8_t kAttrWindow = 0x4E;  // yellow on red
 
+// How long a notice stays on the status line, and how long the answer to a question stays
+// shown after its key before the line clears.
+inline constexpr int kNoticeMs = 2000;
+inline constexpr int kAnswerShownMs = 300;
+
 void SelectArea(Screen& s, ScreenArea area);
 void ShowStatus(Screen& s, const std::string& text, bool beep);
 void ClearStatus(Screen& s, int ms);
@@ -19,6 +24,10 @@ uint8_t WaitKeyAmong(Screen& s, const std::string& accepted, int ms);
 uint8_t AskOnStatusLine(Screen& s, const std::string& text, const std::string& accepted, int ms,
                         bool beep);
 void ShowStatusTimed(Screen& s, const std::string& text, int ms, bool beep);
+// Asks a yes/no question on the status line, with a beep: the keys of "MNOT" (and Esc,
+// when esc_says_no, which answers no), translated through "MNOF". True for yes.
+bool AskYesNo(Screen& s, const std::string& question, int ms = kAnswerShownMs,
+              bool esc_says_no = true);
 
 // Draws row 1 from "M1"; blanks the notes word when notes slot 1 is closed.
 void DrawMenuBar(Screen& s, bool notes_slot1_open);

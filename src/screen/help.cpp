@@ -42,8 +42,8 @@ void ShowHelp(Screen& s, char context, const std::string& help_file_name) {
   if (!file.Open(ResolveDataFile(s.pf, help_file_name))) {
     // A file that is there but cannot be read is not said to be missing.
     const bool unreadable = file.open_status() == OpenStatus::kUnreadable;
-    ShowStatusTimed(s, s.Msg("M12") + help_file_name + s.Msg(unreadable ? "M13B" : "M13"), 2000,
-                    true);
+    ShowStatusTimed(s, s.Msg("M12") + help_file_name + s.Msg(unreadable ? "M13B" : "M13"),
+                    kNoticeMs, true);
     return;
   }
   // The window leaves the text window's first and last rows free: 20 rows on 25.

@@ -203,7 +203,7 @@ void Editor::NoCharacter() {
             bottom = p_.WindowBottom();
   const int x = p_.WhereX(), y = p_.WhereY();
   const uint8_t attr = p_.Attr();
-  ShowStatusTimed(s_, s_.Msg("M71B"), 2000, true);
+  ShowStatusTimed(s_, s_.Msg("M71B"), kNoticeMs, true);
   p_.SetWindow(left, top, right, bottom);
   p_.SetAttr(attr);
   p_.GotoXY(x, y);

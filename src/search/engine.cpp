@@ -97,12 +97,12 @@ void ShowProgress(Reader& r, bool code_scan, int64_t position, int64_t start, in
   long estimate, total;
   std::string unit;
   if (code_scan) {
-    estimate = std::lround(e * share * 10 / 182);
-    total = static_cast<long>(e * 10) / 182 + estimate;
+    estimate = std::lround(e * share * 10 / kTicksPerTenSeconds);
+    total = static_cast<long>(e * 10) / kTicksPerTenSeconds + estimate;
     unit = r.Msg("M86");
   } else {
-    estimate = std::lround(e * share / 1092);
-    total = static_cast<long>(e) / 1092 + estimate;
+    estimate = std::lround(e * share / kTicksPerMinute);
+    total = static_cast<long>(e) / kTicksPerMinute + estimate;
     unit = r.Msg("M80");
     while (!unit.empty() && unit.back() == ' ') unit.pop_back();
   }
@@ -746,7 +746,7 @@ void RunSearch(Reader& r, char mode) {
       s.last_listed_reference.clear();
       if (walk) {
         const TermCodes term1 = TermCodesOf(r, s.query.terms[0], s.query.term_fold[0]);
-        if (!term1.missing.empty()) ShowStatusTimed(r.scr, r.Msg("M63"), 2000, true);
+        if (!term1.missing.empty()) ShowStatusTimed(r.scr, r.Msg("M63"), kNoticeMs, true);
         if (!term1.tokens.empty()) {
           s.start_ticks = r.pf.Ticks();
           VerseWalk(r, term1, needs_term1, start_offset, end_verse, end_offset);

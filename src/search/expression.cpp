@@ -508,7 +508,7 @@ bool FormulaNeedsTerm(const SearchQuery& q, int t) {
 std::string TermPattern(Reader& r, const std::string& term) {
   const TermCodes codes = TermCodesOf(r, term, false);
   if (!codes.missing.empty()) {
-    ShowStatusTimed(r.scr, r.Msg("M63"), 2000, true);
+    ShowStatusTimed(r.scr, r.Msg("M63"), kNoticeMs, true);
     return "";
   }
   std::string pattern;

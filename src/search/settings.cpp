@@ -119,7 +119,7 @@ void EditSearchExpression(Reader& r) {
     // A long expression is shown as far as the row goes, its cut marked.
     ShowStatus(r.scr, FitRow(r, r.Msg("M70") + r.search().expression), false);
   else
-    ShowStatusTimed(r.scr, r.Msg("M71"), 2000, true);
+    ShowStatusTimed(r.scr, r.Msg("M71"), kNoticeMs, true);
   SelectArea(r.scr, ScreenArea::kMain);
 }
 

@@ -272,6 +272,41 @@ TEST(NotesRebuild, AnExistingNotesFileIsNeverEmptiedInItsPlace) {
   EXPECT_FALSE(FileExists(n.s.dir / "GARDE.TAB"));
 }
 
+TEST(NotesRebuild, ADirectoryAFifoOrADeviceIsRefusedAsNoFileAndNothingIsCreated) {
+  struct Case {
+    const char* what;
+    const char* typed;
+    const char* shown;
+    void (*make)(const std::filesystem::path&);
+  };
+  const Case cases[] = {
+      // (A bare directory name is a mask: the file selector lists it.)
+      {"a directory", "rep.not", "REP.NOT",
+       [](const std::filesystem::path& d) { std::filesystem::create_directory(d / "REP.NOT"); }},
+      {"a FIFO", "tube.txt", "TUBE.TXT",
+       [](const std::filesystem::path& d) { ::mkfifo((d / "TUBE.TXT").c_str(), 0600); }},
+      {"a device", "nul.txt", "NUL.TXT",
+       [](const std::filesystem::path& d) {
+         std::filesystem::create_symlink("/dev/null", d / "NUL.TXT");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    NotesSession n;
+    c.make(n.s.dir.path());
+    Notices notices(n.s);
+    // A "o" would answer an offer to create the notes file; here it reaches the main loop.
+    n.s.Run(Rebuild(std::string(c.typed) + "<Enter>o"));
+    EXPECT_TRUE(notices.Saw(std::string(c.shown) + " n'est pas un fichier ordinaire"))
+        << ::testing::PrintToString(notices.rows);
+    const std::string base = std::string(c.shown).substr(0, std::string(c.shown).find('.'));
+    EXPECT_FALSE(FileExists(n.s.dir / (base + ".TAB")));
+    if (std::string(c.shown) != base + ".NOT") {
+      EXPECT_FALSE(FileExists(n.s.dir / (base + ".NOT")));
+    }
+  }
+}
+
 TEST(NotesRebuild, AuthorModeScramblesTheTextForSlotOneWhichSlotTwoRefuses) {
   NotesSession n;
   WriteFile(n.s.dir / "AUTEUR.TXT", "#GEN 1 9 Une note\r\nsur deux lignes\r\n");

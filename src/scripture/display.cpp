@@ -116,9 +116,11 @@ char ClassAfterWord(uint8_t single) {
   if (single == kNoteWord || single == kCloseQuote) return '.';
   return single == kOpenQuote ? '(' : 'M';
 }
-// Whether a word of `length` at `column` goes to the next line first.
-bool WordBreaksLine(size_t length, int column, int window_right) {
-  return static_cast<int>(length) + column + kWrapMargin > window_right - 1;
+// Whether a word of `length` at `column` goes to the next line first; `bound` is what it
+// carries along: an apostrophe binds the word after it, so "l'" never ends a line before
+// "herbe".
+bool WordBreaksLine(size_t length, int column, int window_right, size_t bound = 0) {
+  return static_cast<int>(length + bound) + column + kWrapMargin > window_right - 1;
 }
 // In the search text, which has no line ends, a line break is a space, unless the text
 // before it already ends where a word may follow without one.
@@ -270,6 +272,39 @@ struct Render {
     std::memcpy(at, text, kWordCopyBytes);
     at += length;
   }
+  // The coded byte `ahead` bytes past the next one, unmasked, from the buffer or the text's
+  // image; -1 where neither holds it yet.
+  int Peek(uint32_t ahead) const {
+    const CodedTextReader& t = r.scripture().coded;
+    const uint32_t buffered = t.delivered > t.buffer_pos ? t.delivered - t.buffer_pos : 0;
+    if (ahead < buffered) return ScrambleByte(t.buffer[t.buffer_pos + ahead]);
+    const uint64_t offset = uint64_t{t.file_offset} + (ahead - buffered);
+    if (t.image_loaded && offset < t.image.size()) return ScrambleByte(t.image[offset]);
+    return -1;
+  }
+  // The length of an apostrophe and the word it binds when the codes go on with them, else
+  // 0: the builder codes "l'herbe" as the letter, the apostrophe and the word, and "qu'il"
+  // as two words around it.
+  size_t BoundByApostrophe() const {
+    if (Peek(0) != '\'') return 0;
+    const int x = Peek(1);
+    if (x < 0) return 0;
+    if (x < kFirstWordByte) return kCodeKinds[x] == CodeKind::kLetter ? 2 : 0;
+    const int len = WordCodeLength(static_cast<uint8_t>(x));
+    const int b1 = len >= 2 ? Peek(2) : 0, b2 = len >= 3 ? Peek(3) : 0;
+    if (b1 < 0 || b2 < 0) return 0;
+    const uint32_t n = WordNumberOfCode(static_cast<uint8_t>(x), static_cast<uint8_t>(b1),
+                                        static_cast<uint8_t>(b2));
+    size_t length = 0;
+    if (n > 0xFFFF || !DictionaryWordText(r.scripture().dictionary, n, length)) return 0;
+    return 1 + length;
+  }
+  // The right edge the wrapping outputs break at: the printer's paper keeps its 80 columns
+  // on a wider screen.
+  int WrapRight() const {
+    return out.kind == Kind::kPrinter ? std::min(r.page().WindowRight(), kDefaultCols)
+                                      : r.page().WindowRight();
+  }
   void Token(uint8_t x);
 };
 
@@ -311,11 +346,8 @@ template <bool kText>
       lay.word = r.scripture().word_storage = DictionaryWord(r, static_cast<uint16_t>(n));
     }
     single = SingleChar(lay.word);
-    // The printer's paper keeps its 80 columns on a wider screen.
     if (!kText && Wraps(out.kind) &&
-        WordBreaksLine(lay.word.size(), lay.column,
-                       out.kind == Kind::kPrinter ? std::min(r.page().WindowRight(), kDefaultCols)
-                                                  : r.page().WindowRight()))
+        WordBreaksLine(lay.word.size(), lay.column, WrapRight(), BoundByApostrophe()))
       bits = kBitBreak;
     else if (WordTakesSpace(SpacesWhatFollows(lay.prev_class), single))
       bits = kBitSpace;
@@ -327,6 +359,13 @@ template <bool kText>
     const CharRule rule = CharRuleOf(kind, prev, [prev] { return SpacesWhatFollows(prev); });
     bits = kBitChar + (rule.space ? kBitSpace : 0);
     cls = rule.cls;
+    // A one-letter word elided before an apostrophe ("l'", "d'") goes to the next line
+    // with the word it binds; the break then comes before the letter.
+    if (!kText && kind == CodeKind::kLetter && Wraps(out.kind) &&
+        WordBreaksLine(1, lay.column, WrapRight(), BoundByApostrophe()) && lay.column > 1) {
+      bits = kBitBreak + kBitChar;
+      cls = 'L';
+    }
   }
   lay.prev_class = cls;
 
@@ -350,12 +389,14 @@ template <bool kText>
         Put(lay.word);
     }
   } else {
+    const bool break_first = (bits & kBitBreak) && (bits & kBitChar);
     if (bits & kBitSpace) Emit(r, out, " ", false);
+    if (break_first) Emit(r, out, {}, true);
     if (bits & kBitChar) {
       const char c = static_cast<char>(x);
       Emit(r, out, std::string_view(&c, 1), false);
     }
-    if (bits & kBitBreak) Emit(r, out, {}, true);
+    if ((bits & kBitBreak) && !break_first) Emit(r, out, {}, true);
     if (bits & kBitWord) Emit(r, out, lay.word, false);
   }
 
@@ -365,6 +406,11 @@ template <bool kText>
     ++lay.line_count;
     lay.column = 1;
     lay.prev_class = ' ';
+    // A character that went to the next line is on it.
+    if (bits & kBitChar) {
+      lay.column = 2;
+      lay.prev_class = cls;
+    }
   }
   if (bits & kBitWord) {
     lay.column += static_cast<int>(lay.word.size());

@@ -136,6 +136,21 @@ TEST_F(DisplayTest, WordThatWouldPassColumn79GoesToTheNextLineOnWrappingOutputsO
   EXPECT_EQ(lines, 1);
 }
 
+// French is set with the apostrophe binding the word after it: GEN 1:11 of the French text
+// reached the edge at "de l'" and put "herbe" on the next row. The line count agrees.
+TEST_F(DisplayTest, AnElidedArticleStaysWithTheWordItBinds) {
+  fx.AddVerse(1, 1,
+              "Puis Dieu dit : Que la terre produise de la verdure , de l ' herbe portant de "
+              "la semence , des arbres fruitiers donnant du fruit selon leur espèce et ayant en "
+              "eux leur semence sur la terre . Et cela fut ainsi .");
+  Load();
+  EXPECT_EQ(Screen(1), 3);
+  EXPECT_EQ(Row(1), "GEN  1:  1  Puis Dieu dit : Que la terre produise de la verdure, de");
+  EXPECT_EQ(Row(2), "l'herbe portant de la semence, des arbres fruitiers donnant du fruit selon");
+  Go(1);
+  EXPECT_EQ(ShowVerse(r, VerseOut::Count()), 3);
+}
+
 TEST_F(DisplayTest, PrinterGetsLineBreaksAtTheScreenEdgeAndNoMarkers) {
   const std::string a(20, 'a'), b(20, 'b'), d(15, 'd');
   fx.AddVerse(1, 1, a + " " + b + " ccccc " + d);

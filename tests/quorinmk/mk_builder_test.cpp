@@ -149,34 +149,34 @@ TEST(BuilderLimits, EachLimitIsRefusedNamingItAndTheFigure) {
            o->books.push_back("B" + std::to_string(b));
          }
        },
-       {"verse #71", "70 books", "book 71"}},
+       {"verset n° 71", "70 livres", "livre 71"}},
       {"1,206 chapters",
        [](std::vector<Verse>* v, BuildOptions*) {
          for (int c = 1; c <= 1206; ++c) v->push_back({1, c, 1, "texte"});
        },
-       {"1,205 chapters", "chapter 1,206"}},
+       {"1 205 chapitres", "chapitre 1 206"}},
       {"chapter starting at verse 32,768",
        [](std::vector<Verse>* v, BuildOptions*) {
          for (int k = 1; k <= 32767; ++k) v->push_back({1, 1, k, "a"});
          v->push_back({1, 2, 1, "a"});
        },
-       {"verse 32,768", "at most 32,767"}},
+       {"verset 32 768", "au plus le 32 767"}},
       {"23,000 words",
        [](std::vector<Verse>* v, BuildOptions*) {
          for (int k = 0; k < 23000; ++k) v->push_back({1, 1, k + 1, GeneratedWord(k)});
        },
-       {"23,000 distinct words", "22,999"}},
+       {"23 000 mots distincts", "22 999"}},
       {"verse of 32,768 bytes",
        [](std::vector<Verse>* v, BuildOptions*) {
          v->push_back({1, 1, 1, "a"});
          v->push_back({1, 1, 2, std::string(32767, '.')});  // and its line break
        },
-       {"verse #2", "GEN  1:  2", "32,768 bytes", "shorter than 32,768"}},
+       {"verset n° 2", "GEN  1:  2", "32 768 octets", "moins de 32 768"}},
       {"chapter beyond 65,535 bytes of its bank",
        [](std::vector<Verse>* v, BuildOptions*) {
          for (int k = 1; k <= 4; ++k) v->push_back({1, 1, k, std::string(30000, '.')});
        },
-       {"verse #4", "90,003", "65,535"}},
+       {"verset n° 4", "90 003", "65 535"}},
   };
   for (const LimitCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -214,17 +214,17 @@ TEST(BuilderStructure, OrderGapsAndBadBooksAreRefusedWithThePlace) {
     std::vector<std::string> expected;
   };
   const Case cases[] = {
-      {"gap in verses", {{1, 1, 1, "a", 3}, {1, 1, 3, "b", 4}}, {"line 4", "consecutive"}},
-      {"gap in chapters", {{1, 1, 1, "a"}, {1, 3, 1, "b"}}, {"verse #2", "chapter 3 follows"}},
-      {"chapter back", {{1, 1, 1, "a"}, {1, 2, 1, "b"}, {1, 1, 2, "c"}}, {"out of order"}},
-      {"book back", {{2, 1, 1, "a"}, {1, 1, 1, "b"}}, {"out of order", "book 1 after book 2"}},
+      {"gap in verses", {{1, 1, 1, "a", 3}, {1, 1, 3, "b", 4}}, {"ligne 4", "se suivre"}},
+      {"gap in chapters", {{1, 1, 1, "a"}, {1, 3, 1, "b"}}, {"verset n° 2", "chapitre 3 suit"}},
+      {"chapter back", {{1, 1, 1, "a"}, {1, 2, 1, "b"}, {1, 1, 2, "c"}}, {"désordre"}},
+      {"book back", {{2, 1, 1, "a"}, {1, 1, 1, "b"}}, {"désordre", "livre 1 après le livre 2"}},
       {"duplicate",
        {{1, 1, 1, "a", 7}, {1, 1, 2, "b", 8}, {1, 1, 1, "c", 9}},
-       {"line 9", "duplicated", "line 7"}},
-      {"book from chapter 2", {{1, 2, 1, "a"}}, {"starts at chapter 2"}},
-      {"chapter from verse 2", {{1, 1, 2, "a"}}, {"verse 0 or 1"}},
-      {"no abbreviation", {{1, 1, 1, "a"}, {4, 1, 1, "b"}}, {"book 4 has no abbreviation"}},
-      {"nothing", {}, {"no verses"}},
+       {"ligne 9", "en double", "ligne 7"}},
+      {"book from chapter 2", {{1, 2, 1, "a"}}, {"commence au chapitre 2"}},
+      {"chapter from verse 2", {{1, 1, 2, "a"}}, {"verset 0 ou 1"}},
+      {"no abbreviation", {{1, 1, 1, "a"}, {4, 1, 1, "b"}}, {"livre 4 n'a pas d'abréviation"}},
+      {"nothing", {}, {"aucun verset"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -244,7 +244,7 @@ TEST(BuilderStructure, OrderGapsAndBadBooksAreRefusedWithThePlace) {
     opt.books = books;
     std::string error;
     EXPECT_FALSE(BuildDataSet({{1, 1, 1, "a"}}, opt, dir / "out", &error)) << books[0];
-    EXPECT_NE(error.find("abbreviation"), std::string::npos) << error;
+    EXPECT_NE(error.find("abréviation"), std::string::npos) << error;
   }
 }
 
@@ -266,9 +266,10 @@ TEST(BuilderTsv, LinesParseWithTheirNumbersAndFaultsNameTheLine) {
     const char* tsv;
     const char* expected;
   };
-  for (const Case& c : {Case{"1\t1\t1\ta\n1\t2\n", "fixture: line 2: missing column"},
-                        Case{"1\t1\tx\ta\n", "fixture: line 1: verse \"x\" is not a number"},
-                        Case{"1\t1\t1\t\xC3\n", "fixture: line 1: bytes that are not UTF-8"}}) {
+  for (const Case& c :
+       {Case{"1\t1\t1\ta\n1\t2\n", "fixture : ligne 2 : colonne manquante"},
+        Case{"1\t1\tx\ta\n", "fixture : ligne 1 : verset « x » n'est pas un nombre"},
+        Case{"1\t1\t1\t\xC3\n", "fixture : ligne 1 : des octets qui ne sont pas de l'UTF-8"}}) {
     v.clear();
     EXPECT_FALSE(mk::ParseTsvText(c.tsv, "fixture", &v, &error));
     EXPECT_EQ(error.find(c.expected), 0u) << error;
@@ -312,11 +313,11 @@ TEST(BuilderInstall, AFailureMidwayLeavesTheOldSetWhole) {
     FileFault fault;
     const char* error;
   } cases[] = {
-      {{"TEXT.TSV", FileOp::kRead, 20, EIO}, "cannot read"},
-      {{"QUORIN.COD", FileOp::kWrite, 4, EIO}, "cannot write"},
-      {{"QUORIN.DIC", FileOp::kWrite, 10, EFBIG}, "cannot write"},
-      {{"QUORIN.COD", FileOp::kFlush, 0, EIO}, "cannot write"},
-      {{"QUORIN.COD", FileOp::kRename, 0, EIO}, "cannot move QUORIN.COD"},
+      {{"TEXT.TSV", FileOp::kRead, 20, EIO}, "lecture de"},
+      {{"QUORIN.COD", FileOp::kWrite, 4, EIO}, "écriture de"},
+      {{"QUORIN.DIC", FileOp::kWrite, 10, EFBIG}, "fichier trop grand"},
+      {{"QUORIN.COD", FileOp::kFlush, 0, EIO}, "erreur d'entrée-sortie"},
+      {{"QUORIN.COD", FileOp::kRename, 0, EIO}, "déplacement de QUORIN.COD"},
   };
   for (const auto& c : cases) {
     TempDir dir;
@@ -525,7 +526,7 @@ TEST(BuilderNotes, ANoteForAVerseThatIsNotThereIsRefused) {
   opt.notes[{1, 2, 1}] = "x";
   std::string error;
   EXPECT_FALSE(BuildDataSet({{1, 1, 1, "a"}}, opt, dir / "out", &error));
-  EXPECT_NE(error.find("chapter 2 verse 1"), std::string::npos) << error;
+  EXPECT_NE(error.find("chapitre 2 verset 1"), std::string::npos) << error;
 }
 
 TEST(BuilderInterface, SourcesAreConvertedScrambledAndMissingOnesSkipped) {
@@ -579,14 +580,17 @@ TEST(BuilderInterface, DoubtfulMessagesAreWarnedAndBadBytesRefused) {
   ASSERT_TRUE(BuildDataSet({{1, 1, 1, "a"}}, opt, out.path(), &error, &report)) << error;
   std::string all;
   for (const std::string& w : report.warnings) all += w + "\n";
-  EXPECT_NE(all.find("line 2: code \"M1\" repeats line 1"), std::string::npos) << all;
-  EXPECT_NE(all.find("line 3: code \"M45TX\" is cut to \"M45T\""), std::string::npos) << all;
-  EXPECT_NE(all.find("line 4: entry \"M3\" has no \";\""), std::string::npos) << all;
+  EXPECT_NE(all.find("ligne 2 : le code « M1 » répète la ligne 1"), std::string::npos) << all;
+  EXPECT_NE(all.find("ligne 3 : le code « M45TX » est coupé en « M45T »"), std::string::npos)
+      << all;
+  EXPECT_NE(all.find("ligne 4 : l'entrée « M3 » n'a pas de « ; »"), std::string::npos) << all;
   EXPECT_EQ(ReadFile(out / "QUORIN.SCR"), "\xC9\xCD\xCD\xBB QUORIN \x01\r\n");
 
   WriteFile(src / "help.txt", "ok\nbad \xFF byte\n");
   EXPECT_FALSE(BuildDataSet({{1, 1, 1, "a"}}, opt, out / "second", &error));
-  EXPECT_NE(error.find("help.txt: line 2: bytes that are not UTF-8"), std::string::npos) << error;
+  EXPECT_NE(error.find("help.txt : ligne 2 : des octets qui ne sont pas de l'UTF-8"),
+            std::string::npos)
+      << error;
 }
 
 }  // namespace

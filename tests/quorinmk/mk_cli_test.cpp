@@ -42,10 +42,13 @@ bool HasTempLeftovers(const std::string& dir) {
 TEST(QuorinmkCli, HelpShowsTheCommandLine) {
   RunResult r = RunQuorinmk({"--help"});
   EXPECT_EQ(r.status, 0);
-  for (const char* s : {"-o DIR", "--module NAME", "--tsv FILE", "--books fr|en|FILE", "--export",
-                        "--data DIR", "up to date"})
+  for (const char* s : {"-o RÉP", "--module NOM", "--tsv FICHIER", "--books fr|en|FICHIER",
+                        "--export", "--data RÉP", "à jour"})
     EXPECT_NE(r.out.find(s), std::string::npos) << s;
-  EXPECT_EQ(RunQuorinmk({"--frobnicate"}).status, 2);
+  const RunResult refused = RunQuorinmk({"--frobnicate"});
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(refused.err,
+            "quorinmk : option inconnue : --frobnicate\nquorinmk --help en dit plus.\n");
   EXPECT_EQ(RunQuorinmk({"--tsv", "a", "--module", "b"}).status, 2);
 }
 
@@ -59,22 +62,22 @@ TEST(QuorinmkCli, BadInputIsRefusedWithItsPlaceAndLeavesNoDataDirectory) {
     std::vector<std::string> expected;
   };
   const std::vector<Case> cases = {
-      {"missing column", Line(1, 1, 1, "a") + "1\t1\tpas de texte\n", {}, {"line 2", "column"}},
+      {"missing column", Line(1, 1, 1, "a") + "1\t1\tpas de texte\n", {}, {"ligne 2", "colonne"}},
       {"book out of order",
        Line(1, 1, 1, "a") + Line(2, 1, 1, "b") + Line(1, 1, 2, "c"),
        {},
-       {"line 3", "out of order"}},
+       {"ligne 3", "désordre"}},
       {"chapter out of order",
        Line(1, 1, 1, "a") + Line(1, 2, 1, "b") + Line(1, 1, 2, "c"),
        {},
-       {"line 3", "out of order"}},
+       {"ligne 3", "désordre"}},
       {"duplicated verse",
        Line(1, 1, 1, "a") + Line(1, 1, 2, "b") + Line(1, 1, 2, "c"),
        {},
-       {"line 3", "duplicated", "line 2"}},
-      {"71st book", many_books, {}, {"line 71", "70 books"}},
-      {"not UTF-8", Line(1, 1, 1, "a") + Line(1, 1, 2, "caf\xE9"), {}, {"line 2", "UTF-8"}},
-      {"bad number", "1\tun\t1\ta\n", {}, {"line 1", "chapter \"un\" is not a number"}},
+       {"ligne 3", "en double", "ligne 2"}},
+      {"71st book", many_books, {}, {"ligne 71", "70 livres"}},
+      {"not UTF-8", Line(1, 1, 1, "a") + Line(1, 1, 2, "caf\xE9"), {}, {"ligne 2", "UTF-8"}},
+      {"bad number", "1\tun\t1\ta\n", {}, {"ligne 1", "chapitre « un » n'est pas un nombre"}},
       {"missing module", "", {"--module", "NoSuchModule"}, {"NoSuchModule"}},
       {"missing TSV", "", {"--tsv", "/nonexistent/file.tsv"}, {"/nonexistent/file.tsv"}},
   };
@@ -110,7 +113,7 @@ TEST(QuorinmkCli, ARefusedBuildLeavesAnExistingDataDirectoryUntouched) {
 
   RunResult r = RunQuorinmk({"--tsv", work / "bad.tsv", "-o", out, "--data", data.path()});
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("line 2"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("ligne 2"), std::string::npos) << r.err;
   std::map<std::string, std::string> after;
   for (const std::string& n : ListDir(out)) after[n] = ReadFile(out + "/" + n);
   EXPECT_EQ(after, before);
@@ -164,7 +167,7 @@ TEST(QuorinmkCli, ReadsACompressedTextAndRefusesADamagedOne) {
       EXPECT_EQ(ReadFile(work / "out/QUORIN.COD"), ReadFile(work / "plain/QUORIN.COD"));
     } else {
       EXPECT_EQ(r.status, 1);
-      EXPECT_NE(r.err.find("compressed"), std::string::npos) << r.err;
+      EXPECT_NE(r.err.find("compressé"), std::string::npos) << r.err;
       EXPECT_FALSE(Exists(work / "out"));
     }
   }
@@ -189,24 +192,24 @@ TEST(QuorinmkCli, RebuildsOnlyWhenAnInputChanged) {
 
   RunResult again = RunQuorinmk(args);
   EXPECT_EQ(again.status, 0);
-  EXPECT_NE(again.err.find("up to date"), std::string::npos) << again.err;
+  EXPECT_NE(again.err.find("à jour"), std::string::npos) << again.err;
   EXPECT_EQ(fs::last_write_time(out + "/QUORIN.VER"), built_at);
 
   // A changed source, a changed interface source, a lost output: each builds again.
   WriteFile(tsv, ReadFile(tsv) + Line(1, 1, 2, "La terre était informe."));
-  EXPECT_EQ(RunQuorinmk(args).err.find("up to date"), std::string::npos);
+  EXPECT_EQ(RunQuorinmk(args).err.find("à jour"), std::string::npos);
   EXPECT_EQ(DecodeDataSet(out).verses, 2);
   WriteFile(data / "help.txt", "#G\nAide nouvelle\n");
-  EXPECT_EQ(RunQuorinmk(args).err.find("up to date"), std::string::npos);
+  EXPECT_EQ(RunQuorinmk(args).err.find("à jour"), std::string::npos);
   EXPECT_EQ(ReadFile(out + "/QUORIN.HLP"), "#G\r\nAide nouvelle\r\n");
   fs::remove(out + "/QUORIN.DIC");
-  EXPECT_EQ(RunQuorinmk(args).err.find("up to date"), std::string::npos);
+  EXPECT_EQ(RunQuorinmk(args).err.find("à jour"), std::string::npos);
   EXPECT_TRUE(Exists(out + "/QUORIN.DIC"));
-  EXPECT_NE(RunQuorinmk(args).err.find("up to date"), std::string::npos);
+  EXPECT_NE(RunQuorinmk(args).err.find("à jour"), std::string::npos);
 
   std::vector<std::string> forced = args;
   forced.push_back("--force");
-  EXPECT_EQ(RunQuorinmk(forced).err.find("up to date"), std::string::npos);
+  EXPECT_EQ(RunQuorinmk(forced).err.find("à jour"), std::string::npos);
   EXPECT_EQ(ReadFile(out + "/QUORIN.CFG"), "IMP E\r\n");
 }
 
@@ -239,7 +242,7 @@ TEST(QuorinmkCli, ExportGivesBackTheSourceVersesAndWords) {
   const std::string out = work / "out";
   RunResult built = RunQuorinmk({"--tsv", work / "in.tsv", "-o", out, "--data", data.path()});
   ASSERT_EQ(built.status, 0) << built.err;
-  EXPECT_NE(built.out.find("books 2, chapters 3, verses 5"), std::string::npos) << built.out;
+  EXPECT_NE(built.out.find("2 livres, 3 chapitres, 5 versets"), std::string::npos) << built.out;
   EXPECT_NE(built.out.find("U+2019"), std::string::npos) << "the report lists ’";
 
   RunResult exported =

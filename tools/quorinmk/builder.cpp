@@ -6,6 +6,7 @@
 #include <chrono>
 #include <unordered_map>
 
+#include "platform/cp437.h"
 #include "platform/scramble.h"
 #include "scripture/word_code.h"
 #include "tools/quorinmk/interface_sources.h"
@@ -21,16 +22,6 @@ constexpr int kMaxBankOffset = 65535;
 
 bool IsWordLetter(uint8_t c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= 128 && c <= 167);
-}
-
-std::string Thousands(long n) {
-  std::string digits = std::to_string(n < 0 ? -n : n);
-  std::string out;
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-    out += digits[i];
-  }
-  return (n < 0 ? "-" : "") + out;
 }
 
 std::string PadLeft(int n, size_t width) {
@@ -56,13 +47,13 @@ void AppendWordCode(std::string* out, int n) {
 
 // Where a verse came from, for messages.
 std::string Where(const BuildOptions& opt, const Verse& v, size_t index) {
-  std::string place = v.source_line > 0 ? "line " + std::to_string(v.source_line)
-                                        : "verse #" + std::to_string(index + 1);
-  return (opt.source_label.empty() ? "" : opt.source_label + ": ") + place;
+  std::string place = v.source_line > 0 ? "ligne " + std::to_string(v.source_line)
+                                        : "verset n° " + std::to_string(index + 1);
+  return (opt.source_label.empty() ? "" : opt.source_label + " : ") + place;
 }
 
 std::string Names(const Verse& v) {
-  return "book " + std::to_string(v.book) + " chapter " + std::to_string(v.chapter) + " verse " +
+  return "livre " + std::to_string(v.book) + " chapitre " + std::to_string(v.chapter) + " verset " +
          std::to_string(v.verse);
 }
 
@@ -86,7 +77,7 @@ struct Structure {
 bool CheckStructure(const std::vector<Verse>& verses, const BuildOptions& opt, Structure* s,
                     std::string* error) {
   if (verses.empty()) {
-    *error = (opt.source_label.empty() ? "" : opt.source_label + ": ") + "no verses";
+    *error = (opt.source_label.empty() ? "" : opt.source_label + " : ") + "aucun verset";
     return false;
   }
   std::map<VerseId, size_t> seen;
@@ -95,69 +86,70 @@ bool CheckStructure(const std::vector<Verse>& verses, const BuildOptions& opt, S
   for (size_t i = 0; i < verses.size(); ++i) {
     const Verse& v = verses[i];
     auto fail = [&](const std::string& what) {
-      *error = Where(opt, v, i) + ": " + what;
+      *error = Where(opt, v, i) + " : " + what;
       return false;
     };
     if (v.book < 1 || v.chapter < 1 || v.verse < 0)
-      return fail("book and chapter numbers start at 1, verse numbers at 0 (" + Names(v) + ")");
+      return fail("les livres et les chapitres se numérotent à partir de 1, les versets de 0 (" +
+                  Names(v) + ")");
     auto [dup, fresh] = seen.emplace(VerseId{v.book, v.chapter, v.verse}, i);
     if (!fresh)
-      return fail("duplicated verse: " + Names(v) + " is already at " +
+      return fail("verset en double : " + Names(v) + " est déjà en " +
                   Where(opt, verses[dup->second], dup->second));
     const bool new_book = s->books.empty() || v.book != s->books.back().number;
     if (new_book) {
       if (!s->books.empty() && v.book < s->books.back().number)
-        return fail("verses out of order: book " + std::to_string(v.book) + " after book " +
-                    std::to_string(s->books.back().number));
+        return fail("versets dans le désordre : livre " + std::to_string(v.book) +
+                    " après le livre " + std::to_string(s->books.back().number));
       if (static_cast<int>(s->books.size()) == kMaxBooks)
-        return fail("book " + std::to_string(s->books.size() + 1) +
-                    " of the text: the reader holds at most " + std::to_string(kMaxBooks) +
-                    " books");
+        return fail("livre " + std::to_string(s->books.size() + 1) +
+                    " du texte : le lecteur tient au plus " + std::to_string(kMaxBooks) +
+                    " livres");
       if (v.chapter != 1)
-        return fail("book " + std::to_string(v.book) + " starts at chapter " +
-                    std::to_string(v.chapter) + "; chapters must run 1, 2, ...");
+        return fail("le livre " + std::to_string(v.book) + " commence au chapitre " +
+                    std::to_string(v.chapter) + " ; les chapitres vont de 1 en 1 depuis 1");
       s->books.push_back({v.book, static_cast<int>(s->chapters.size()) + 1, i});
       chapter_in_book = 0;
     }
     const bool new_chapter = new_book || v.chapter != chapter_in_book;
     if (new_chapter) {
       if (!new_book && v.chapter < chapter_in_book)
-        return fail("verses out of order: chapter " + std::to_string(v.chapter) +
-                    " after chapter " + std::to_string(chapter_in_book) + " of book " +
+        return fail("versets dans le désordre : chapitre " + std::to_string(v.chapter) +
+                    " après le chapitre " + std::to_string(chapter_in_book) + " du livre " +
                     std::to_string(v.book));
       if (!new_book && v.chapter != chapter_in_book + 1)
-        return fail("chapter " + std::to_string(v.chapter) + " follows chapter " +
-                    std::to_string(chapter_in_book) + " of book " + std::to_string(v.book) +
-                    "; chapters must be consecutive");
+        return fail("le chapitre " + std::to_string(v.chapter) + " suit le chapitre " +
+                    std::to_string(chapter_in_book) + " du livre " + std::to_string(v.book) +
+                    " ; les chapitres doivent se suivre");
       if (v.verse > 1)
-        return fail(Names(v) + " opens its chapter; a chapter starts at verse 0 or 1");
+        return fail(Names(v) + " ouvre son chapitre ; un chapitre commence au verset 0 ou 1");
       if (static_cast<int>(s->chapters.size()) == kMaxChapters)
-        return fail("chapter " + Thousands(static_cast<long>(s->chapters.size()) + 1) +
-                    " of the text: the reader holds at most " + Thousands(kMaxChapters) +
-                    " chapters");
+        return fail("chapitre " + Thousands(static_cast<long>(s->chapters.size()) + 1) +
+                    " du texte : le lecteur tient au plus " + Thousands(kMaxChapters) +
+                    " chapitres");
       const int first = static_cast<int>(i) + 1;
       if (first > kMaxChapterFirstVerse)
-        return fail("chapter " + Thousands(static_cast<long>(s->chapters.size()) + 1) +
-                    " starts at verse " + Thousands(first) +
-                    " of the text: a chapter's first verse must be at most " +
+        return fail("le chapitre " + Thousands(static_cast<long>(s->chapters.size()) + 1) +
+                    " commence au verset " + Thousands(first) +
+                    " du texte : le premier verset d'un chapitre est au plus le " +
                     Thousands(kMaxChapterFirstVerse));
       s->chapters.push_back({first, v.verse == 0, 0});
       chapter_in_book = v.chapter;
     } else if (v.verse < last_verse) {
-      return fail("verses out of order: " + Names(v) + " after verse " +
+      return fail("versets dans le désordre : " + Names(v) + " après le verset " +
                   std::to_string(last_verse));
     } else if (v.verse != last_verse + 1) {
-      return fail(Names(v) + " follows verse " + std::to_string(last_verse) +
-                  "; verses must be consecutive");
+      return fail(Names(v) + " suit le verset " + std::to_string(last_verse) +
+                  " ; les versets doivent se suivre");
     }
     last_verse = v.verse;
     s->chapter_of.push_back(static_cast<int>(s->chapters.size()) - 1);
   }
   for (const Structure::Book& b : s->books)
     if (b.number > static_cast<int>(opt.books.size())) {
-      *error = Where(opt, verses[b.first_index], b.first_index) + ": book " +
-               std::to_string(b.number) + " has no abbreviation (the book table has " +
-               std::to_string(opt.books.size()) + "); give a table that covers it (--books)";
+      *error = Where(opt, verses[b.first_index], b.first_index) + " : le livre " +
+               std::to_string(b.number) + " n'a pas d'abréviation (la table des livres en a " +
+               std::to_string(opt.books.size()) + ") ; donnez une table qui le couvre (--books)";
       return false;
     }
   return true;
@@ -169,16 +161,17 @@ bool ConvertBooks(const std::vector<std::string>& books, std::vector<std::string
   std::map<std::string, size_t> seen;
   for (size_t i = 0; i < books.size(); ++i) {
     const std::string& b = books[i];
-    std::string where = "book abbreviation " + std::to_string(i + 1) + " \"" + b + "\"";
+    std::string where = "abréviation de livre " + std::to_string(i + 1) + " « " + b + " »";
     if (FindInvalidUtf8(b) != std::string::npos) {
-      *error = where + " is not UTF-8";
+      *error = where + " : pas de l'UTF-8";
       return false;
     }
     ReplacementTally tally;
     std::string c = ToCp437(b, TextUse::kMessage, "", &tally);
     if (!tally.empty() || c.empty() || c.size() > 3 ||
         c.find_first_of(" \t#") != std::string::npos) {
-      *error = where + ": an abbreviation is 1 to 3 cp437 characters, without blanks or #";
+      *error =
+          where + " : une abréviation a 1 à 3 caractères de la page de code 437, sans blanc ni #";
       return false;
     }
     std::string key = c;
@@ -186,7 +179,7 @@ bool ConvertBooks(const std::vector<std::string>& books, std::vector<std::string
       if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 32);
     auto [it, fresh] = seen.emplace(key, i);
     if (!fresh) {
-      *error = where + " is the same as book " + std::to_string(it->second + 1) + "'s";
+      *error = where + " : c'est déjà celle du livre " + std::to_string(it->second + 1);
       return false;
     }
     out->push_back(c);
@@ -277,6 +270,16 @@ void Progress(const BuildOptions& opt, const std::string& line) {
 
 }  // namespace
 
+std::string Thousands(long n) {
+  std::string digits = std::to_string(n < 0 ? -n : n);
+  std::string out;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ' ';
+    out += digits[i];
+  }
+  return (n < 0 ? "-" : "") + out;
+}
+
 std::vector<std::string> StoredTokens(std::string_view text) {
   std::vector<std::string> out;
   size_t i = 0;
@@ -315,21 +318,23 @@ bool BuildDataSet(const std::vector<Verse>& verses, const BuildOptions& options,
   };
 
   // Words: tokenise every verse, then number the dictionary by falling frequency.
-  Progress(options, "coding " + Thousands(static_cast<long>(verses.size())) + " verses");
+  Progress(options, "codage de " + Thousands(static_cast<long>(verses.size())) + " versets");
   Tokenised tok;
   std::unordered_map<std::string, int32_t> ids;
   for (size_t i = 0; i < verses.size(); ++i) {
     tok.verse_start.push_back(tok.tokens.size());
     const Verse& v = verses[i];
-    std::string place = Where(options, v, i) + " (" + abbrs[static_cast<size_t>(v.book) - 1] + " " +
+    std::string place = Where(options, v, i) + " (" +
+                        Cp437ToUtf8(abbrs[static_cast<size_t>(v.book) - 1]) + " " +
                         std::to_string(v.chapter) + ":" + std::to_string(v.verse) + ")";
     Tokenise(ToCp437(v.text_utf8, TextUse::kVerse, place, &report.replaced), &tok, &ids);
   }
   tok.verse_start.push_back(tok.tokens.size());
   const int word_count = static_cast<int>(tok.words.size());
   if (word_count > kMaxWords) {
-    *error = (options.source_label.empty() ? "" : options.source_label + ": ") + "the text has " +
-             Thousands(word_count) + " distinct words; the reader's dictionary holds at most " +
+    *error = (options.source_label.empty() ? "" : options.source_label + " : ") + "le texte a " +
+             Thousands(word_count) +
+             " mots distincts ; le dictionnaire du lecteur en tient au plus " +
              Thousands(kMaxWords);
     return false;
   }
@@ -351,17 +356,18 @@ bool BuildDataSet(const std::vector<Verse>& verses, const BuildOptions& options,
     if (static_cast<int>(i) + 1 == ch.first_verse) {
       ch.bank = static_cast<int>(start / kBankSize);
       if (ch.bank > kMaxBank) {
-        *error = Where(options, verses[i], i) + ": the coded text reaches " + Thousands(start) +
-                 " bytes at " + reference_of(i) + "; the reader addresses at most " +
+        *error = Where(options, verses[i], i) + " : le texte codé atteint " + Thousands(start) +
+                 " octets à " + Cp437ToUtf8(reference_of(i)) + " ; le lecteur en adresse au plus " +
                  Thousands(static_cast<long>(kMaxBank) * kBankSize + kMaxBankOffset);
         return false;
       }
     }
     const long offset = start - static_cast<long>(ch.bank) * kBankSize;
     if (offset > kMaxBankOffset) {
-      *error = Where(options, verses[i], i) + ": " + reference_of(i) + " starts " +
-               Thousands(offset) + " bytes into its chapter's text bank; the reader allows " +
-               Thousands(kMaxBankOffset) + " (the chapter is too long)";
+      *error = Where(options, verses[i], i) + " : " + Cp437ToUtf8(reference_of(i)) +
+               " commence à " + Thousands(offset) +
+               " octets dans la banque de texte de son chapitre ; le lecteur en " + "admet " +
+               Thousands(kMaxBankOffset) + " (le chapitre est trop long)";
       return false;
     }
     verse_words[i] = static_cast<uint16_t>(offset);
@@ -375,8 +381,8 @@ bool BuildDataSet(const std::vector<Verse>& verses, const BuildOptions& options,
     cod.push_back(13);
     const long length = static_cast<long>(cod.size()) - start;
     if (length > kMaxVerseBytes) {
-      *error = Where(options, verses[i], i) + ": " + reference_of(i) + " codes to " +
-               Thousands(length) + " bytes; a verse must be shorter than " +
+      *error = Where(options, verses[i], i) + " : " + Cp437ToUtf8(reference_of(i)) +
+               " se code en " + Thousands(length) + " octets ; un verset doit faire moins de " +
                Thousands(kMaxVerseBytes + 1);
       return false;
     }
@@ -407,8 +413,8 @@ bool BuildDataSet(const std::vector<Verse>& verses, const BuildOptions& options,
     dic += w;
     dic += "\r\n";
     if (w.size() > 21)
-      report.warnings.push_back("the word \"" + w + "\" has " + std::to_string(w.size()) +
-                                " letters; the reader shows its first 21");
+      report.warnings.push_back("le mot « " + Cp437ToUtf8(w) + " » a " + std::to_string(w.size()) +
+                                " lettres ; le lecteur en montre les 21 premières");
   }
 
   // Supplied notes.
@@ -419,19 +425,19 @@ bool BuildDataSet(const std::vector<Verse>& verses, const BuildOptions& options,
   int hashes = 0;
   for (const auto& [id, text] : options.notes) {
     auto it = index_of.find(id);
-    std::string label = "note for book " + std::to_string(id.book) + " chapter " +
-                        std::to_string(id.chapter) + " verse " + std::to_string(id.verse);
+    std::string label = "note du livre " + std::to_string(id.book) + " chapitre " +
+                        std::to_string(id.chapter) + " verset " + std::to_string(id.verse);
     if (it == index_of.end()) {
-      *error = label + ": the text has no such verse";
+      *error = label + " : le texte n'a pas ce verset";
       return false;
     }
     if (FindInvalidUtf8(text) != std::string::npos) {
-      *error = label + ": bytes that are not UTF-8";
+      *error = label + " : des octets qui ne sont pas de l'UTF-8";
       return false;
     }
     std::string ref = reference_of(it->second);
     std::vector<std::string> paragraphs =
-        NoteParagraphs(text, "note " + ref, &report.replaced, &hashes);
+        NoteParagraphs(text, "note " + Cp437ToUtf8(ref), &report.replaced, &hashes);
     if (paragraphs.empty()) continue;
     NoteLayout layout = LayOutNote(paragraphs);
     if (layout.cut) ++report.cut_notes;
@@ -439,12 +445,12 @@ bool BuildDataSet(const std::vector<Verse>& verses, const BuildOptions& options,
   }
   if (hashes > 0)
     report.warnings.push_back(std::to_string(hashes) +
-                              " \"#\" in notes became blanks (a \"#\" ends a note)");
+                              " « # » des notes devenus des blancs (un « # » finit une note)");
 
   // Interface texts.
   std::vector<CompiledFile> interface_files;
   if (!options.interface_dir.empty()) {
-    Progress(options, "compiling the interface texts of " + options.interface_dir);
+    Progress(options, "compilation des textes de l'interface de " + options.interface_dir);
     if (!CompileInterfaceSources(options.interface_dir, &interface_files, &report.replaced,
                                  &report.warnings, error))
       return false;
@@ -465,7 +471,7 @@ bool BuildDataSet(const std::vector<Verse>& verses, const BuildOptions& options,
     stale = {"QUORIN.NOT", "QUORIN.TAB"};
   }
   for (const CompiledFile& f : interface_files) outputs.push_back({f.name, &f.bytes});
-  Progress(options, "writing " + std::to_string(outputs.size()) + " files");
+  Progress(options, "écriture de " + std::to_string(outputs.size()) + " fichiers");
   for (const auto& [name, bytes] : outputs) {
     if (!staging.Write(name, *bytes, error)) return false;
     report.files.push_back({name, bytes->size()});

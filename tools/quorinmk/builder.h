@@ -105,6 +105,9 @@ struct BuildReport {
   std::vector<std::string> new_files_left;
 };
 
+// A count as French sets it, its thousands apart: "31 102".
+std::string Thousands(long n);
+
 // Builds the data set of verses into out_dir (created when missing). On failure returns
 // false with a message in *error and leaves out_dir as it was (or, when it could not,
 // names the new files in report->new_files_left).

@@ -16,7 +16,7 @@ namespace {
 bool ReadFileBytes(const std::string& path, std::string* bytes, std::string* error) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    *error = "cannot open " + path;
+    *error = "ouverture de " + path + " impossible";
     return false;
   }
   std::ostringstream buf;
@@ -106,20 +106,20 @@ bool ReadDataSet(const std::string& dir, DataSet* out, std::string* error) {
       !ReadFileBytes((fs::path(dir) / "QUORIN.COD").string(), &cod, error))
     return false;
   auto corrupt = [&](const std::string& what) {
-    *error = (fs::path(dir) / "QUORIN.VER").string() + ": " + what;
+    *error = (fs::path(dir) / "QUORIN.VER").string() + " : " + what;
     return false;
   };
-  if (ver.size() < 12) return corrupt("shorter than its header");
+  if (ver.size() < 12) return corrupt("plus court que son en-tête");
   const int32_t books = static_cast<int32_t>(Le(ver, 0, 4));
   const int32_t chapters = static_cast<int32_t>(Le(ver, 4, 4));
   const int32_t verses = static_cast<int32_t>(Le(ver, 8, 4));
   if (books < 1 || books > kMaxBooks || chapters < 1 || chapters > kMaxChapters || verses < 1 ||
       verses > 1000000)
-    return corrupt("counts out of range");
+    return corrupt("des comptes hors limites");
   const size_t book_at = 12, chapter_at = book_at + 6 * static_cast<size_t>(books),
                verse_at = chapter_at + 3 * static_cast<size_t>(chapters);
   if (ver.size() < verse_at + 2 * static_cast<size_t>(verses))
-    return corrupt("shorter than its counts announce");
+    return corrupt("plus court que ses comptes ne l'annoncent");
 
   std::vector<std::string> words;
   {
@@ -164,7 +164,8 @@ bool ReadDataSet(const std::string& dir, DataSet* out, std::string* error) {
   for (int c = 0; c < chapters; ++c) {
     while (b + 1 < books && book_first[static_cast<size_t>(b) + 1] <= c + 1) ++b;
     const int from = first[static_cast<size_t>(c)], to = first[static_cast<size_t>(c) + 1];
-    if (from < 1 || to < from || to > verses + 1) return corrupt("chapter table out of order");
+    if (from < 1 || to < from || to > verses + 1)
+      return corrupt("table des chapitres dans le désordre");
     for (int v = from; v < to; ++v) {
       size_t start = start_of(v, c);
       size_t end = cod.size();
@@ -173,7 +174,8 @@ bool ReadDataSet(const std::string& dir, DataSet* out, std::string* error) {
         end = start_of(v + 1, c);
         if (end < start) end = start_of(v + 1, next_chapter);
       }
-      if (start > end || end > cod.size()) return corrupt("verse offsets beyond the coded text");
+      if (start > end || end > cod.size())
+        return corrupt("des débuts de verset au-delà du texte codé");
       Renderer r;
       for (size_t p = start; p < end; ++p) {
         uint8_t x = ScrambleByte(static_cast<uint8_t>(cod[p]));
@@ -194,8 +196,8 @@ bool ReadDataSet(const std::string& dir, DataSet* out, std::string* error) {
           p += len - 1;
         }
         if (n < 1 || n > words.size())
-          return corrupt("a code names word " + std::to_string(n) + " of a dictionary of " +
-                         std::to_string(words.size()));
+          return corrupt("un code désigne le mot " + std::to_string(n) + " d'un dictionnaire de " +
+                         std::to_string(words.size()) + " mots");
         r.Word(words[n - 1]);
       }
       Verse out_verse;
@@ -238,7 +240,7 @@ bool ExportDataSet(const std::string& dir, const std::string& tsv_path,
   out.write(text.data(), static_cast<std::streamsize>(text.size()));
   out.close();
   if (!out) {
-    *error = "cannot write " + tsv_path;
+    *error = "écriture de " + tsv_path + " impossible";
     return false;
   }
   if (verse_count) *verse_count = static_cast<int>(set.verses.size());

@@ -34,7 +34,7 @@ std::vector<std::string_view> SplitLines(std::string_view source) {
 }
 
 std::string LinePlace(const std::string& label, size_t index) {
-  return label + ": line " + std::to_string(index + 1);
+  return label + " : ligne " + std::to_string(index + 1);
 }
 
 // Converts every line to cp437; false with an error at the first line that is not UTF-8.
@@ -44,7 +44,7 @@ bool ConvertLines(std::string_view source, const std::string& label, TextUse use
   for (size_t i = 0; i < raw.size(); ++i) {
     size_t bad = FindInvalidUtf8(raw[i]);
     if (bad != std::string_view::npos) {
-      *error = LinePlace(label, i) + ": bytes that are not UTF-8 (at byte " +
+      *error = LinePlace(label, i) + " : des octets qui ne sont pas de l'UTF-8 (à l'octet " +
                std::to_string(bad + 1) + ")";
       return false;
     }
@@ -59,9 +59,9 @@ void WarnLongLines(const std::vector<std::string>& lines, const std::string& lab
   for (size_t i = 0; i < lines.size(); ++i)
     if (lines[i].size() > width && count++ == 0) first = i;
   if (count == 0) return;
-  warnings->push_back(label + ": " + std::to_string(count) + " line(s) longer than " +
-                      std::to_string(width) + " characters (first: line " +
-                      std::to_string(first + 1) + "); " + why);
+  warnings->push_back(label + " : " + std::to_string(count) + " ligne(s) de plus de " +
+                      std::to_string(width) + " caractères (la première : ligne " +
+                      std::to_string(first + 1) + ") ; " + why);
 }
 
 // Walks the entries the way the reader's loader does, to warn about what it would
@@ -73,7 +73,7 @@ void CheckMessageSyntax(const std::vector<std::string>& lines, const std::string
   int entries = 0;
   size_t i = 0;
   auto warn = [&](size_t line, const std::string& what) {
-    warnings->push_back(LinePlace(label, line) + ": " + what);
+    warnings->push_back(LinePlace(label, line) + " : " + what);
   };
   while (i < lines.size()) {
     const std::string& l = lines[i];
@@ -85,19 +85,20 @@ void CheckMessageSyntax(const std::vector<std::string>& lines, const std::string
     ++entries;
     size_t eq = l.find('=', p);
     if (eq == std::string::npos) {
-      warn(i, "entry without \"=\"");
+      warn(i, "entrée sans « = »");
       ++i;
       continue;
     }
     std::string code;
     for (size_t k = p; k < eq; ++k)
       if (l[k] != ' ') code += l[k];
-    if (code.size() > 4) warn(i, "code \"" + code + "\" is cut to \"" + code.substr(0, 4) + "\"");
+    if (code.size() > 4)
+      warn(i, "le code « " + code + " » est coupé en « " + code.substr(0, 4) + " »");
     code = code.substr(0, 4);
     auto [it, fresh] = first_line.emplace(code, i);
     if (!fresh)
-      warn(i, "code \"" + code + "\" repeats line " + std::to_string(it->second + 1) +
-                  " (the first one wins)");
+      warn(i, "le code « " + code + " » répète la ligne " + std::to_string(it->second + 1) +
+                  " (la première l'emporte)");
 
     size_t li = i, pos = eq + 1;
     std::string text;
@@ -126,7 +127,7 @@ void CheckMessageSyntax(const std::vector<std::string>& lines, const std::string
         }
       } else if (!quoted_seen) {
         if (c == ';') {
-          warn(i, "entry \"" + code + "\" has no quoted text before \";\"");
+          warn(i, "l'entrée « " + code + " » n'a pas de texte entre apostrophes avant « ; »");
           ended = true;
         }
       } else if (c == '^') {
@@ -136,17 +137,18 @@ void CheckMessageSyntax(const std::vector<std::string>& lines, const std::string
       }
     }
     if (!ended) {
-      warn(i, "entry \"" + code + "\" has no \";\"");
+      warn(i, "l'entrée « " + code + " » n'a pas de « ; »");
       break;
     }
     if (text.size() > kReaderLineLimit)
-      warn(i, "text of \"" + code + "\" has " + std::to_string(text.size()) +
-                  " characters; the reader keeps 255");
+      warn(i, "le texte de « " + code + " » a " + std::to_string(text.size()) +
+                  " caractères ; le lecteur en garde 255");
     i = li + 1;
   }
   if (entries > kMaxMessages)
-    warnings->push_back(label + ": " + std::to_string(entries) +
-                        " entries; the reader's catalogue holds " + std::to_string(kMaxMessages));
+    warnings->push_back(label + " : " + std::to_string(entries) +
+                        " entrées ; le catalogue du lecteur en tient " +
+                        std::to_string(kMaxMessages));
 }
 
 std::string JoinCrLf(const std::vector<std::string>& lines) {
@@ -162,7 +164,7 @@ bool CompileMessages(std::string_view source, const std::string& label, std::str
                      std::string* error) {
   std::vector<std::string> lines;
   if (!ConvertLines(source, label, TextUse::kMessage, &lines, tally, error)) return false;
-  WarnLongLines(lines, label, kReaderLineLimit, "the reader drops the rest", warnings);
+  WarnLongLines(lines, label, kReaderLineLimit, "le lecteur en laisse la suite", warnings);
   CheckMessageSyntax(lines, label, warnings);
   out->clear();
   for (const std::string& l : lines) *out += ScrambleText(l, true) + "\r\n";
@@ -173,8 +175,9 @@ bool CompileHelp(std::string_view source, const std::string& label, std::string*
                  ReplacementTally* tally, std::vector<std::string>* warnings, std::string* error) {
   std::vector<std::string> lines;
   if (!ConvertLines(source, label, TextUse::kPlain, &lines, tally, error)) return false;
-  WarnLongLines(lines, label, kReaderLineLimit, "the reader drops the rest", warnings);
-  WarnLongLines(lines, label, 61, "they wrap in the 61-column help window", warnings);
+  WarnLongLines(lines, label, kReaderLineLimit, "le lecteur en laisse la suite", warnings);
+  WarnLongLines(lines, label, 61, "elles passent à la ligne dans la fenêtre d'aide de 61 colonnes",
+                warnings);
   *out = JoinCrLf(lines);
   return true;
 }
@@ -183,10 +186,10 @@ bool CompileTitle(std::string_view source, const std::string& label, std::string
                   ReplacementTally* tally, std::vector<std::string>* warnings, std::string* error) {
   std::vector<std::string> lines;
   if (!ConvertLines(source, label, TextUse::kPlain, &lines, tally, error)) return false;
-  WarnLongLines(lines, label, 80, "they wrap on the 80-column screen", warnings);
+  WarnLongLines(lines, label, 80, "elles passent à la ligne sur l'écran de 80 colonnes", warnings);
   if (lines.size() > 25)
-    warnings->push_back(label + ": " + std::to_string(lines.size()) +
-                        " lines; the screen shows 25");
+    warnings->push_back(label + " : " + std::to_string(lines.size()) +
+                        " lignes ; l'écran en montre 25");
   *out = JoinCrLf(lines);
   return true;
 }
@@ -213,7 +216,7 @@ bool CompileInterfaceSources(const std::string& dir, std::vector<CompiledFile>* 
     InputFile in;
     const OpenStatus status = in.Open(paths[k]);
     if (status == OpenStatus::kNotFound) {
-      warnings->push_back(paths[k] + " not found: " + sources[k].output + " not written");
+      warnings->push_back(paths[k] + " introuvable : " + sources[k].output + " n'est pas écrit");
       continue;
     }
     // A source that is there but cannot be read whole is an error, not a shorter text.
@@ -223,9 +226,9 @@ bool CompileInterfaceSources(const std::string& dir, std::vector<CompiledFile>* 
     while (status == OpenStatus::kOk && (got = in.Read(chunk, sizeof chunk)) > 0)
       text.append(chunk, static_cast<size_t>(got));
     if (got < 0) {
-      *error = "cannot read " + paths[k] + ": " +
-               (status == OpenStatus::kNotRegular ? std::string("not a regular file")
-                                                  : std::strerror(in.error()));
+      *error = "lecture de " + paths[k] + " impossible : " +
+               (status == OpenStatus::kNotRegular ? std::string("ce n'est pas un fichier ordinaire")
+                                                  : SystemErrorText(in.error()));
       return false;
     }
     CompiledFile file{sources[k].output, {}};

@@ -2,6 +2,7 @@
 // writes a built data directory back out as TSV.
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <sstream>
 
 #include "config_utility/config_file.h"
+#include "platform/cp437.h"
 #include "tools/quorinmk/builder.h"
 #include "tools/quorinmk/interface_sources.h"
 #include "tools/quorinmk/sword_source.h"
@@ -21,54 +23,65 @@ namespace {
 namespace fs = std::filesystem;
 using quorin::mk::BuildOptions;
 using quorin::mk::BuildReport;
+using quorin::mk::Thousands;
 
 constexpr const char* kDefaultText = "fr-lsg1910.tsv.gz";
 constexpr const char* kStampName = ".quorinmk-stamp";
 
 const char* const kUsage =
-    R"(usage: quorinmk [-o DIR] [--module NAME | --tsv FILE] [--books fr|en|FILE]
-                [--data DIR] [--force] [--quiet]
-       quorinmk --export FILE [-o DIR] [--books fr|en|FILE]
-       quorinmk --help | --version
+    R"(usage : quorinmk [-o RÉP] [--module NOM | --tsv FICHIER]
+                 [--books fr|en|FICHIER] [--data RÉP] [--force] [--quiet]
+        quorinmk --export FICHIER [-o RÉP] [--books fr|en|FICHIER]
+        quorinmk --help | --version
 
-Builds the data files of the quorin reader into DIR (default: the current directory):
-QUORIN.VER, QUORIN.DIC, QUORIN.COD; QUORIN.NOT and QUORIN.TAB (the supplied notes of
-slot 1: the module's footnotes, or none); QUORIN.MES, QUORIN.HLP, QUORIN.SCR from the
-sources messages.txt, help.txt and title.txt of the data directory; QUORIN.CFG with
-quorincf's default lines when DIR has none (one already there is kept). Without --module
-or --tsv it builds the default text, the French Bible of Louis Segond (1910), from
-fr-lsg1910.tsv.gz in the data directory.
+Construit les fichiers de données du lecteur quorin dans RÉP (par défaut le
+répertoire courant) : QUORIN.VER, QUORIN.DIC, QUORIN.COD ; QUORIN.NOT et
+QUORIN.TAB (les notes fournies de l'emplacement 1 : les notes du module, ou
+aucune) ; QUORIN.MES, QUORIN.HLP, QUORIN.SCR à partir des sources messages.txt,
+help.txt et title.txt du répertoire de données ; QUORIN.CFG avec les lignes que
+quorincf écrit par défaut quand RÉP n'en a pas (un QUORIN.CFG déjà là est
+gardé). Sans --module ni --tsv, il construit le texte par défaut, la Bible de
+Louis Segond (1910), à partir de fr-lsg1910.tsv.gz dans le répertoire de
+données.
 
-  -o, --output DIR   the data directory to build (created when missing)
-  --module NAME      read the installed SWORD module NAME, or the one abbreviated NAME
-                     (the King James Version of sword-text-kjv: --module KJV)
-  --tsv FILE         read FILE: one verse a line, book<TAB>chapter<TAB>verse<TAB>text,
-                     UTF-8, plain or gzip-compressed; book is the number of the book in
-                     the abbreviation table
-  --books fr|en|FILE book abbreviations, one a line, book 1 first (default: fr for a
-                     TSV file, en for a module)
-  --data DIR         where books-fr.txt, books-en.txt, the default text and the
-                     interface sources are (default: the installed copy beside
-                     quorinmk, else the source tree's data/)
-  --force            build even when DIR is up to date
-  -q, --quiet        no progress and no report, only warnings and errors
-  --export FILE      write the data set of DIR to FILE as TSV, verses spaced the way
-                     the reader shows them, the paragraph marker # as ¶
-  -h, --help         this text
-  --version          the version of quorinmk
+  -o, --output RÉP       le répertoire de données à construire (créé s'il
+                         manque)
+  --module NOM           lit le module SWORD installé NOM, ou celui
+                         d'abréviation NOM (la King James Version de
+                         sword-text-kjv : --module KJV)
+  --tsv FICHIER          lit FICHIER : un verset par ligne,
+                         livre<TAB>chapitre<TAB>verset<TAB>texte, en UTF-8,
+                         brut ou compressé par gzip ; le livre est son numéro
+                         dans la table des abréviations
+  --books fr|en|FICHIER  les abréviations des livres, une par ligne, le livre 1
+                         d'abord (par défaut fr pour un fichier TSV, en pour un
+                         module)
+  --data RÉP             où sont books-fr.txt, books-en.txt, le texte par
+                         défaut et les sources de l'interface (par défaut la
+                         copie installée à côté de quorinmk, sinon le data/ de
+                         l'arbre des sources)
+  --force                construit même quand RÉP est à jour
+  -q, --quiet            ni progression ni bilan : seulement les avertissements
+                         et les erreurs
+  --export FICHIER       écrit le jeu de données de RÉP dans FICHIER en TSV,
+                         les versets espacés comme le lecteur les montre, la
+                         marque de paragraphe # en ¶
+  -h, --help             affiche ce texte
+  --version              affiche la version de quorinmk
 
-A build that succeeded leaves the stamp DIR/.quorinmk-stamp; when the inputs (the
-source, the book table, the interface sources and quorinmk itself) have not changed
-since, quorinmk says so and does nothing.
+Une construction réussie laisse la marque RÉP/.quorinmk-stamp ; tant que les
+entrées (la source, la table des livres, les sources de l'interface et quorinmk
+lui-même) n'ont pas changé, quorinmk dit que RÉP est à jour et ne fait rien.
 
-Text is converted to code page 437. What cp437 lacks is transliterated: œ oe, Œ OE,
-’ and ‘ ', “ and ” ", — and – -, … ...; accented capitals lose their accent; other
-characters become ?. Every such character is listed in the report. The paragraph
-mark ¶ becomes the marker #. From a module, canonical titles (the Psalms'
-superscriptions) open their verse; other headings are left out.
+Le texte est converti dans la page de code 437. Ce qui lui manque est
+translittéré : œ oe, Œ OE, ’ et ‘ ', “ et ” ", — et – -, … ... ; les capitales
+accentuées perdent leur accent ; les autres caractères deviennent ?. Chacun de
+ces caractères figure au bilan. La marque de paragraphe ¶ devient la marque #.
+D'un module, les titres canoniques (les suscriptions des psaumes) ouvrent leur
+verset ; les autres intertitres sont laissés de côté.
 
-Exit status: 0 success, 1 a build or export that failed (nothing changed in DIR),
-2 a wrong command line.
+Code de sortie : 0 réussite, 1 construction ou export en échec (rien n'a changé
+dans RÉP), 2 ligne de commande erronée.
 )";
 
 struct Args {
@@ -83,19 +96,9 @@ struct Args {
 };
 
 int Usage(const std::string& problem) {
-  std::cerr << "quorinmk: " << problem << "\n"
-            << "Try quorinmk --help.\n";
+  std::cerr << "quorinmk : " << problem << "\n"
+            << "quorinmk --help en dit plus.\n";
   return 2;
-}
-
-std::string Thousands(long n) {
-  std::string digits = std::to_string(n);
-  std::string out;
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-    out += digits[i];
-  }
-  return out;
 }
 
 // "path size time" of a file, or "path missing": what the up-to-date test compares.
@@ -140,7 +143,7 @@ void WriteDefaultConfiguration(const Args& a) {
     return;
   if (std::optional<std::string> error =
           quorin::cf::WriteConfigFile(file, quorin::cf::DefaultLines()))
-    std::cerr << "quorinmk: warning: " << *error << "\n";
+    std::cerr << "quorinmk : avertissement : " << *error << "\n";
 }
 
 bool UpToDate(const Args& a, const std::string& key) {
@@ -180,12 +183,12 @@ struct ProgressLine {
   void Phase(const std::string& text) {
     if (quiet) return;
     End();
-    std::cerr << "quorinmk: " << text << "\n";
+    std::cerr << "quorinmk : " << text << "\n";
   }
   void Count(const std::string& what, int done, int total) {
     if (quiet || total <= 0) return;
     if (tty) {
-      std::cerr << "\rquorinmk: " << what << " " << done * 100 / total << "% (" << Thousands(done)
+      std::cerr << "\rquorinmk : " << what << " " << done * 100 / total << " % (" << Thousands(done)
                 << "/" << Thousands(total) << ")" << std::flush;
       open = true;
       if (done == total) End();
@@ -194,7 +197,7 @@ struct ProgressLine {
     int quarter = done * 4 / total;
     if (quarter != last_quarter) {
       last_quarter = quarter;
-      std::cerr << "quorinmk: " << what << " " << quarter * 25 << "%\n";
+      std::cerr << "quorinmk : " << what << " " << quarter * 25 << " %\n";
     }
   }
   void End() {
@@ -205,32 +208,38 @@ struct ProgressLine {
 
 void PrintReport(const Args& a, const std::string& source, const BuildReport& r, double seconds,
                  const quorin::mk::ModuleText* module) {
-  std::cout << "quorinmk: built " << a.out_dir << " from " << source << " in " << std::fixed
-            << std::setprecision(2) << seconds << " s\n";
-  std::cout << "  books " << r.books << ", chapters " << Thousands(r.chapters) << ", verses "
-            << Thousands(r.verses) << ", words " << Thousands(r.words) << " ("
-            << Thousands(r.one_byte_words) << " one-byte, " << Thousands(r.two_byte_words)
-            << " two-byte, " << Thousands(r.three_byte_words) << " three-byte codes)\n";
-  std::cout << "  " << Thousands(r.tokens) << " word and character codes, text banks 0 to "
-            << r.banks - 1 << "\n";
+  std::ostringstream duration;
+  duration << std::fixed << std::setprecision(2) << seconds;
+  std::string shown = duration.str();
+  std::replace(shown.begin(), shown.end(), '.', ',');  // the decimal comma
+  std::cout << "quorinmk : " << a.out_dir << " construit en " << shown << " s ; source : " << source
+            << "\n";
+  std::cout << "  " << r.books << " livres, " << Thousands(r.chapters) << " chapitres, "
+            << Thousands(r.verses) << " versets, " << Thousands(r.words) << " mots\n";
+  std::cout << "  mots codés sur un octet : " << Thousands(r.one_byte_words)
+            << ", sur deux : " << Thousands(r.two_byte_words)
+            << ", sur trois : " << Thousands(r.three_byte_words) << "\n";
+  std::cout << "  " << Thousands(r.tokens)
+            << " codes de mots et de caractères, banques de texte 0 à " << r.banks - 1 << "\n";
   if (module)
-    std::cout << "  " << module->titles << " canonical titles put before their verse"
+    std::cout << "  " << module->titles << " titres canoniques placés avant leur verset"
               << (module->empty_books_skipped ? ", " + std::to_string(module->empty_books_skipped) +
-                                                    " books without text left out"
+                                                    " livres sans texte laissés de côté"
                                               : std::string())
               << "\n";
   if (r.noted_verses > 0)
-    std::cout << "  supplied notes on " << Thousands(r.noted_verses) << " verses (" << r.cut_notes
-              << " cut to 8 lines)\n";
+    std::cout << "  notes fournies sur " << Thousands(r.noted_verses) << " versets (" << r.cut_notes
+              << " coupées à 8 lignes)\n";
   for (const auto& f : r.files)
     std::cout << "  " << f.name << " " << std::setw(10) << Thousands(static_cast<long>(f.bytes))
-              << " bytes\n";
+              << " octets\n";
   if (!r.replaced.empty()) {
-    std::cout << "  characters code page 437 lacks:\n";
+    std::cout << "  caractères absents de la page de code 437 :\n";
     for (const auto& [cp, rep] : r.replaced)
-      std::cout << "    " << quorin::mk::DescribeCodePoint(cp) << " -> \"" << rep.replacement
-                << "\"" << (rep.stated ? "" : " (not a stated transliteration)") << ", "
-                << Thousands(rep.count) << " time(s), first at " << rep.first_place << "\n";
+      std::cout << "    " << quorin::mk::DescribeCodePoint(cp) << " -> « "
+                << quorin::Cp437ToUtf8(rep.replacement) << " »"
+                << (rep.stated ? "" : " (translittération non annoncée)") << ", "
+                << Thousands(rep.count) << " fois, la première en " << rep.first_place << "\n";
   }
 }
 
@@ -240,7 +249,7 @@ int Export(const Args& a, const std::string& data_dir) {
   if (!a.books.empty()) {
     std::vector<std::string> t;
     if (!quorin::mk::LoadBookTable(a.books, data_dir, &t, &error)) {
-      std::cerr << "quorinmk: " << error << "\n";
+      std::cerr << "quorinmk : " << error << "\n";
       return 1;
     }
     tables.push_back(t);
@@ -253,12 +262,12 @@ int Export(const Args& a, const std::string& data_dir) {
   }
   int verses = 0;
   if (!quorin::mk::ExportDataSet(a.out_dir, a.export_file, tables, &error, &verses)) {
-    std::cerr << "quorinmk: " << error << "\n";
+    std::cerr << "quorinmk : " << error << "\n";
     return 1;
   }
   if (!a.quiet)
-    std::cout << "quorinmk: wrote " << Thousands(verses) << " verses of " << a.out_dir << " to "
-              << a.export_file << "\n";
+    std::cout << "quorinmk : " << Thousands(verses) << " versets de " << a.out_dir
+              << " écrits dans " << a.export_file << "\n";
   return 0;
 }
 
@@ -287,7 +296,7 @@ int Build(const Args& a, const std::string& data_dir) {
   for (const std::string& p : quorin::mk::InterfaceSourcePaths(data_dir)) inputs += FileIdentity(p);
   const std::string key = Hex(Fnv1a(inputs));
   if (!a.force && UpToDate(a, key)) {
-    if (!a.quiet) std::cerr << "quorinmk: " << a.out_dir << " is up to date\n";
+    if (!a.quiet) std::cerr << "quorinmk : " << a.out_dir << " est à jour\n";
     WriteDefaultConfiguration(a);
     return 0;
   }
@@ -295,15 +304,15 @@ int Build(const Args& a, const std::string& data_dir) {
   std::string error;
   BuildOptions options;
   if (!quorin::mk::LoadBookTable(books_choice, data_dir, &options.books, &error)) {
-    std::cerr << "quorinmk: book table: " << error << "\n";
+    std::cerr << "quorinmk : table des livres : " << error << "\n";
     return 1;
   }
   std::error_code dir_ec;
   if (fs::is_directory(data_dir, dir_ec)) {
     options.interface_dir = data_dir;
   } else {
-    std::cerr << "quorinmk: warning: no data directory " << data_dir
-              << ": QUORIN.MES, QUORIN.HLP, QUORIN.SCR not written\n";
+    std::cerr << "quorinmk : avertissement : pas de répertoire de données " << data_dir
+              << " : QUORIN.MES, QUORIN.HLP, QUORIN.SCR ne sont pas écrits\n";
   }
   options.progress = [&](const std::string& line) { progress.Phase(line); };
   options.notes_pair_always = true;  // the reader's notes menu needs a slot-1 pair
@@ -312,45 +321,47 @@ int Build(const Args& a, const std::string& data_dir) {
   quorin::mk::ModuleText text;
   std::string source;
   if (from_tsv) {
-    progress.Phase("reading " + tsv);
+    progress.Phase("lecture de " + tsv);
     if (!quorin::mk::ReadTsvFile(tsv, &verses, &error)) {
-      std::cerr << "quorinmk: " << error << "\n";
+      std::cerr << "quorinmk : " << error << "\n";
       return 1;
     }
     options.source_label = tsv;
     source = tsv;
   } else {
-    progress.Phase("reading the SWORD module " + module);
+    progress.Phase("lecture du module SWORD " + module);
     if (!quorin::mk::ReadSwordModule(module, &text, &error, [&](int done, int total) {
-          progress.Count("reading " + module, done, total);
+          progress.Count("lecture de " + module, done, total);
         })) {
       progress.End();
-      std::cerr << "quorinmk: " << error << "\n";
+      std::cerr << "quorinmk : " << error << "\n";
       return 1;
     }
     verses = std::move(text.verses);
     options.notes = std::move(text.notes);
     options.source_label = "module " + text.name;
-    source = "the SWORD module " + text.name + " (" + text.description + ")";
+    source = "le module SWORD " + text.name + " (" + text.description + ")";
   }
 
   BuildReport report;
   if (!quorin::mk::BuildDataSet(verses, options, a.out_dir, &error, &report)) {
     progress.End();
-    std::cerr << "quorinmk: " << error << "\n";
+    std::cerr << "quorinmk : " << error << "\n";
     if (report.new_files_left.empty()) {
-      std::cerr << "quorinmk: nothing was written to " << a.out_dir << "\n";
+      std::cerr << "quorinmk : rien n'a été écrit dans " << a.out_dir << "\n";
     } else {
       // The old set could not be put back whole: say exactly what is new.
-      std::cerr << "quorinmk: " << a.out_dir << " now mixes two data sets; new:";
+      std::cerr << "quorinmk : " << a.out_dir
+                << " mêle maintenant deux jeux de données ; nouveaux :";
       for (const std::string& name : report.new_files_left) std::cerr << " " << name;
-      std::cerr << "; the other files are the previous ones\n";
+      std::cerr << " ; les autres fichiers sont les anciens\n";
     }
     return 1;
   }
   WriteStamp(a, key, report);
   WriteDefaultConfiguration(a);
-  for (const std::string& w : report.warnings) std::cerr << "quorinmk: warning: " << w << "\n";
+  for (const std::string& w : report.warnings)
+    std::cerr << "quorinmk : avertissement : " << w << "\n";
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   if (!a.quiet) PrintReport(a, source, report, seconds, from_tsv ? nullptr : &text);
@@ -394,13 +405,14 @@ int main(int argc, char** argv) {
     } else if (arg == "-q" || arg == "--quiet") {
       a.quiet = true;
     } else {
-      return Usage("unknown argument " + arg);
+      return Usage(
+          (arg.size() > 1 && arg[0] == '-' ? "option inconnue : " : "argument inattendu : ") + arg);
     }
-    if (!ok) return Usage(arg + " needs a value");
+    if (!ok) return Usage(arg + " attend une valeur");
   }
-  if (!a.module.empty() && !a.tsv.empty()) return Usage("give --module or --tsv, not both");
+  if (!a.module.empty() && !a.tsv.empty()) return Usage("--module ou --tsv, pas les deux");
   if (!a.export_file.empty() && (!a.module.empty() || !a.tsv.empty()))
-    return Usage("--export reads the data set of -o DIR; it takes no --module or --tsv");
+    return Usage("--export lit le jeu de données de -o RÉP ; il ne prend ni --module ni --tsv");
   if (a.out_dir.empty()) a.out_dir = ".";
   const std::string data_dir = a.data_dir.empty() ? quorin::mk::DefaultDataDir() : a.data_dir;
   return a.export_file.empty() ? Build(a, data_dir) : Export(a, data_dir);

@@ -24,13 +24,13 @@ bool ReadWholeFile(const std::string& path, std::string* bytes, std::string* err
     case OpenStatus::kOk:
       break;
     case OpenStatus::kNotFound:
-      *error = "cannot open " + path + ": " + std::strerror(ENOENT);
+      *error = "ouverture de " + path + " impossible : " + SystemErrorText(ENOENT);
       return false;
     case OpenStatus::kNotRegular:
-      *error = path + " is not a regular file";
+      *error = path + " n'est pas un fichier ordinaire";
       return false;
     case OpenStatus::kUnreadable:
-      *error = "cannot open " + path + ": " + std::strerror(in.error());
+      *error = "ouverture de " + path + " impossible : " + SystemErrorText(in.error());
       return false;
   }
   bytes->clear();
@@ -38,7 +38,7 @@ bool ReadWholeFile(const std::string& path, std::string* bytes, std::string* err
   for (;;) {
     const ptrdiff_t got = in.Read(chunk, sizeof chunk);
     if (got < 0) {
-      *error = "cannot read " + path + ": " + std::strerror(in.error());
+      *error = "lecture de " + path + " impossible : " + SystemErrorText(in.error());
       return false;
     }
     if (got == 0) return true;
@@ -67,7 +67,7 @@ bool Inflate(const std::string& packed, const std::string& path, std::string* by
              std::string* error) {
   z_stream z{};
   if (inflateInit2(&z, 15 + 32) != Z_OK) {
-    *error = "cannot unpack " + path;
+    *error = "décompression de " + path + " impossible";
     return false;
   }
   bytes->clear();
@@ -89,7 +89,7 @@ bool Inflate(const std::string& packed, const std::string& path, std::string* by
   }
   inflateEnd(&z);
   if (rc != Z_STREAM_END) {
-    *error = path + ": damaged or cut short compressed text";
+    *error = path + " : texte compressé abîmé ou tronqué";
     return false;
   }
   return true;
@@ -114,7 +114,7 @@ bool ParseTsvText(std::string_view all, const std::string& label, std::vector<Ve
   if (all.substr(0, 3) == "\xEF\xBB\xBF") all.remove_prefix(3);
   size_t start = 0;
   int line_no = 0;
-  static const char* const kColumnNames[] = {"book", "chapter", "verse"};
+  static const char* const kColumnNames[] = {"livre", "chapitre", "verset"};
   while (start < all.size()) {
     ++line_no;
     size_t end = all.find('\n', start);
@@ -123,24 +123,25 @@ bool ParseTsvText(std::string_view all, const std::string& label, std::vector<Ve
     start = end + 1;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     auto fail = [&](const std::string& what) {
-      *error = label + ": line " + std::to_string(line_no) + ": " + what;
+      *error = label + " : ligne " + std::to_string(line_no) + " : " + what;
       return false;
     };
     if (line.find_first_not_of(" \t") == std::string_view::npos) continue;
     size_t bad = FindInvalidUtf8(line);
     if (bad != std::string_view::npos)
-      return fail("bytes that are not UTF-8 (at byte " + std::to_string(bad + 1) + ")");
+      return fail("des octets qui ne sont pas de l'UTF-8 (à l'octet " + std::to_string(bad + 1) +
+                  ")");
     Verse v;
     int* fields[] = {&v.book, &v.chapter, &v.verse};
     size_t pos = 0;
     for (int k = 0; k < 3; ++k) {
       size_t tab = line.find('\t', pos);
       if (tab == std::string_view::npos)
-        return fail("missing column: found " + std::to_string(k + 1) +
-                    " of the 4 columns book<TAB>chapter<TAB>verse<TAB>text");
+        return fail("colonne manquante : " + std::to_string(k + 1) +
+                    " des 4 colonnes livre<TAB>chapitre<TAB>verset<TAB>texte");
       if (!ParseNumber(line.substr(pos, tab - pos), fields[k]))
-        return fail(std::string(kColumnNames[k]) + " \"" +
-                    std::string(line.substr(pos, tab - pos)) + "\" is not a number");
+        return fail(std::string(kColumnNames[k]) + " « " +
+                    std::string(line.substr(pos, tab - pos)) + " » n'est pas un nombre");
       pos = tab + 1;
     }
     v.text_utf8 = std::string(line.substr(pos));
@@ -190,16 +191,18 @@ bool LoadBookTable(const std::string& name_or_path, const std::string& data_dir,
   while (!lines.empty() && lines.back().empty()) lines.pop_back();
   for (size_t i = 0; i < lines.size(); ++i) {
     if (lines[i].empty()) {
-      *error = path + ": line " + std::to_string(i + 1) + " is empty (one abbreviation a line)";
+      *error =
+          path + " : la ligne " + std::to_string(i + 1) + " est vide (une abréviation par ligne)";
       return false;
     }
     if (FindInvalidUtf8(lines[i]) != std::string::npos) {
-      *error = path + ": line " + std::to_string(i + 1) + ": bytes that are not UTF-8";
+      *error =
+          path + " : ligne " + std::to_string(i + 1) + " : des octets qui ne sont pas de l'UTF-8";
       return false;
     }
   }
   if (lines.empty()) {
-    *error = path + " holds no abbreviation";
+    *error = path + " ne contient aucune abréviation";
     return false;
   }
   *books = std::move(lines);

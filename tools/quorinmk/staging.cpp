@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "platform/safe_file.h"
+#include "tools/quorinmk/text_convert.h"
 
 namespace quorin::mk {
 namespace fs = std::filesystem;
@@ -52,19 +53,21 @@ bool Staging::Open(const std::string& out_dir, std::string* error, const FileFau
   std::error_code ec;
   if (!fs::exists(out_dir_, ec)) {
     if (!fs::create_directories(out_dir_, ec)) {
-      *error = "cannot create the output directory " + out_dir_ + ": " + ec.message();
+      *error = "création du répertoire de sortie " + out_dir_ +
+               " impossible : " + SystemErrorText(ec.value());
       return false;
     }
     created_out_dir_ = true;
   } else if (!fs::is_directory(out_dir_, ec)) {
-    *error = "the output " + out_dir_ + " is not a directory";
+    *error = "la sortie " + out_dir_ + " n'est pas un répertoire";
     return false;
   }
   RemoveLeftovers(out_dir_);
   std::string pattern =
       (fs::path(out_dir_) / (kTempPrefix + std::to_string(getpid()) + "-XXXXXX")).string();
   if (!mkdtemp(pattern.data())) {
-    *error = "cannot create a temporary directory in " + out_dir_ + ": " + std::strerror(errno);
+    *error = "création d'un répertoire temporaire dans " + out_dir_ +
+             " impossible : " + SystemErrorText(errno);
     return false;
   }
   temp_dir_ = pattern;
@@ -76,7 +79,7 @@ bool Staging::Write(const std::string& name, const std::string& bytes, std::stri
   // The directory is our own fresh one; still, nothing found there is written through.
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) {
-    *error = "cannot create " + path + ": " + std::strerror(errno);
+    *error = "création de " + path + " impossible : " + SystemErrorText(errno);
     return false;
   }
   OutputFile out;
@@ -84,7 +87,7 @@ bool Staging::Write(const std::string& name, const std::string& bytes, std::stri
   out.Write(bytes);
   out.Sync();
   if (!out.Close()) {
-    *error = "cannot write " + path + ": " + std::strerror(out.error());
+    *error = "écriture de " + path + " impossible : " + SystemErrorText(out.error());
     return false;
   }
   written_.push_back(name);
@@ -105,12 +108,13 @@ bool Staging::Rename(const std::string& from, const std::string& to, const std::
 bool Staging::Commit(const std::vector<std::string>& stale, std::string* error) {
   new_files_left_.clear();
   auto fail = [&](const std::string& what, int err) {
-    *error = what + ": " + std::strerror(err);
+    *error = what + " impossible : " + SystemErrorText(err);
     return false;
   };
   const fs::path out(out_dir_), temp(temp_dir_), old = temp / ".old";
-  if (!SyncDirectoryOf((temp / "x").string())) return fail("cannot sync " + temp_dir_, errno);
-  if (::mkdir(old.c_str(), 0700) != 0) return fail("cannot create " + old.string(), errno);
+  if (!SyncDirectoryOf((temp / "x").string()))
+    return fail("synchronisation de " + temp_dir_, errno);
+  if (::mkdir(old.c_str(), 0700) != 0) return fail("création de " + old.string(), errno);
 
   // The old files stay reachable under .old (a second link) until the new set is in.
   std::vector<std::string> names = written_;
@@ -121,7 +125,7 @@ bool Staging::Commit(const std::vector<std::string>& stale, std::string* error) 
     const std::string target = (out / name).string();
     had_old[name] = ::lstat(target.c_str(), &st) == 0;
     if (had_old[name] && ::link(target.c_str(), (old / name).c_str()) != 0)
-      return fail("cannot keep the old " + name + " aside", errno);
+      return fail("mise de côté de l'ancien " + name, errno);
   }
 
   // Moves in, in order; `moved` counts the files changed so far, for the way back.
@@ -130,7 +134,7 @@ bool Staging::Commit(const std::vector<std::string>& stale, std::string* error) 
   int failure_errno = 0;
   for (const std::string& name : written_) {
     if (!Rename((temp / name).string(), (out / name).string(), name)) {
-      failure = "cannot move " + name + " into " + out_dir_;
+      failure = "déplacement de " + name + " dans " + out_dir_;
       failure_errno = errno;
       break;
     }
@@ -140,7 +144,7 @@ bool Staging::Commit(const std::vector<std::string>& stale, std::string* error) 
     for (const std::string& name : stale) {
       if (!had_old[name]) continue;
       if (::unlink((out / name).c_str()) != 0) {
-        failure = "cannot remove the old " + name + " from " + out_dir_;
+        failure = "suppression de l'ancien " + name + " de " + out_dir_;
         failure_errno = errno;
         break;
       }

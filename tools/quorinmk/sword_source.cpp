@@ -85,7 +85,7 @@ std::vector<std::string> ModuleNames(sword::SWMgr& mgr) {
 std::string Join(const std::vector<std::string>& v) {
   std::string out;
   for (const std::string& s : v) out += (out.empty() ? "" : ", ") + s;
-  return out.empty() ? "none" : out;
+  return out.empty() ? "aucun" : out;
 }
 
 }  // namespace
@@ -159,12 +159,12 @@ bool ReadSwordModule(const std::string& name, ModuleText* out, std::string* erro
   auto mgr = OpenManager();
   sword::SWModule* mod = FindModule(*mgr, name);
   if (!mod) {
-    *error = "no SWORD module named \"" + name +
-             "\" is installed (installed Bible modules: " + Join(ModuleNames(*mgr)) + ")";
+    *error = "aucun module SWORD « " + name +
+             " » n'est installé (modules bibliques installés : " + Join(ModuleNames(*mgr)) + ")";
     return false;
   }
   if (std::string(mod->getType()) != sword::SWMgr::MODTYPE_BIBLES) {
-    *error = "the SWORD module \"" + name + "\" is not a Bible text";
+    *error = "le module SWORD « " + name + " » n'est pas un texte biblique";
     return false;
   }
   out->name = mod->getName();
@@ -246,7 +246,7 @@ bool ReadSwordModule(const std::string& name, ModuleText* out, std::string* erro
     it = book_has_text[static_cast<size_t>(it->first.book) - 1] ? std::next(it)
                                                                 : out->notes.erase(it);
   if (out->verses.empty()) {
-    *error = "the SWORD module \"" + name + "\" has no verse text";
+    *error = "le module SWORD « " + name + " » n'a aucun texte de verset";
     return false;
   }
   return true;

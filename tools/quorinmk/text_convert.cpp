@@ -1,7 +1,9 @@
 // Data builder: UTF-8 to code page 437 with stated transliterations and a replacement tally.
 #include "tools/quorinmk/text_convert.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/cp437.h"
 
@@ -23,6 +25,45 @@ std::string DescribeCodePoint(char32_t cp) {
   std::string out = buf;
   if (cp >= 0x20 && cp != 0x7F && !(cp >= 0x80 && cp < 0xA0)) out += " " + EncodeUtf8(cp);
   return out;
+}
+
+std::string SystemErrorText(int error) {
+  switch (error) {
+    case ENOENT:
+      return "fichier ou répertoire absent";
+    case EACCES:
+    case EPERM:
+      return "permission refusée";
+    case ENOSPC:
+      return "plus de place sur le disque";
+    case EDQUOT:
+      return "quota de disque atteint";
+    case EFBIG:
+      return "fichier trop grand";
+    case EROFS:
+      return "système de fichiers en lecture seule";
+    case EIO:
+      return "erreur d'entrée-sortie";
+    case ENOTDIR:
+      return "un élément du chemin n'est pas un répertoire";
+    case EISDIR:
+      return "c'est un répertoire";
+    case EEXIST:
+      return "le fichier existe déjà";
+    case ENAMETOOLONG:
+      return "nom trop long";
+    case ELOOP:
+      return "trop de liens symboliques";
+    case EMFILE:
+    case ENFILE:
+      return "trop de fichiers ouverts";
+    case ENOMEM:
+      return "mémoire insuffisante";
+    case EXDEV:
+      return "déplacement entre deux systèmes de fichiers";
+    default:
+      return std::strerror(error);  // rare enough to be left in the system's words
+  }
 }
 
 size_t FindInvalidUtf8(std::string_view text) {

@@ -20,7 +20,7 @@
 namespace quorin {
 namespace {
 
-constexpr int kMaxListed = 99;
+constexpr int kListRows = 20;  // 99 entries and the mark of a fuller directory
 constexpr int kColumns = 5;
 constexpr int kColumnWidth = 13;
 constexpr size_t kShownWidth = 12;
@@ -101,7 +101,8 @@ bool NameBefore(const std::string& a, const std::string& b) {
 
 // The current directory's subdirectories, then its files that match the mask, each
 // group by name; hidden (dot) names are left out but the parent, which the root lacks.
-std::vector<Entry> ReadListing(const std::string& mask) {
+// At most max_listed entries, then the mark "..." when the directory holds more.
+std::vector<Entry> ReadListing(const std::string& mask, int max_listed) {
   std::vector<std::string> dirs, files;
   bool parent = false;
   if (DIR* d = ::opendir(".")) {
@@ -128,12 +129,12 @@ std::vector<Entry> ReadListing(const std::string& mask) {
 
   std::vector<Entry> out;
   auto add = [&](std::string name, EntryKind kind) {
-    if (static_cast<int>(out.size()) < kMaxListed) out.push_back({std::move(name), kind, {}});
+    if (static_cast<int>(out.size()) < max_listed) out.push_back({std::move(name), kind, {}});
   };
   if (parent) add(kParentEntry, EntryKind::kDirectory);
   for (const std::string& n : dirs) add(n + "\\", EntryKind::kDirectory);
   for (const std::string& n : files) add(n, EntryKind::kFile);
-  if (static_cast<int>(out.size()) == kMaxListed)
+  if (static_cast<int>(out.size()) == max_listed)
     out.push_back({kFullListing, EntryKind::kNone, {}});
   return out;
 }
@@ -263,8 +264,10 @@ bool HasWildcard(const std::string& name) {
 }
 
 uint8_t SelectFile(Screen& s, std::string& name) {
-  // From row 2: the frame ends above the status line, where the name was asked.
-  OpenWindow(s, 20, 65, 1, s.Msg("M19"));
+  // From row 2, and on a short terminal a row less: the frame ends above the status line,
+  // where the name was asked.
+  const int rows = std::min(kListRows, s.StatusRow() - 4);
+  OpenWindow(s, rows, 65, 1, s.Msg("M19"));
   for (char& c : name) c = static_cast<char>(FoldChar(static_cast<uint8_t>(c)));
   const DirectoryRestorer restorer;
 
@@ -298,7 +301,7 @@ uint8_t SelectFile(Screen& s, std::string& name) {
   uint8_t answer = 27;
   std::string chosen;
   for (;;) {
-    std::vector<Entry> listing = ReadListing(mask);
+    std::vector<Entry> listing = ReadListing(mask, rows * kColumns - 1);
     for (Entry& e : listing)
       if (e.name == kParentEntry) e.label = s.Msg("M19B").empty() ? ".." : s.Msg("M19B");
     ShowListing(s.page(), listing);

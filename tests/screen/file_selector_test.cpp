@@ -106,15 +106,21 @@ TEST_F(SelectFileTest, ListsDirectoriesThenMatchingFilesByNameWithoutHiddenOnes)
 }
 
 // Asked from the status line, with the whole screen as the current window: the frame stays
-// above the status line, whose prompt stays readable.
+// above the status line, whose prompt stays readable, on the shortest terminal too.
 TEST_F(SelectFileTest, TheFrameLeavesTheStatusLinesPromptVisible) {
-  s.page().SetWindow(1, 1, 80, 25);
-  s.page().GotoXY(1, 24);
-  s.page().Write("Liste (.IND) : *.ind");
-  name = "*.ind";
-  const TextPage& p = SelectUntilScriptEnds("");
-  EXPECT_EQ(Cells(p, 24, 1, 80), "Liste (.IND) : *.ind");
-  EXPECT_EQ(WindowRow(p, 1).substr(0, 2), "..");
+  for (int rows : {25, 24}) {
+    SCOPED_TRACE(rows);
+    pf.SetSize(80, rows);
+    s.page().SetWindow(1, 1, 80, rows);
+    s.page().ClrScr();
+    s.page().GotoXY(1, rows - 1);
+    s.page().Write("Liste (.IND) : *.ind");
+    name = "*.ind";
+    const TextPage& p = SelectUntilScriptEnds("");
+    EXPECT_EQ(Cells(p, rows - 1, 1, 80), "Liste (.IND) : *.ind");
+    EXPECT_EQ(WindowRow(p, 1).substr(0, 2), "..");
+    EXPECT_EQ(Cells(p, rows - 2, kLeft - 1, kLeft - 1), "╚") << "the frame's corner";
+  }
 }
 
 TEST_F(SelectFileTest, StarDotStarListsNamesWithoutExtensionToo) {
@@ -236,6 +242,15 @@ TEST_F(FullDirectoryTest, ListsNinetyNineEntriesAndAMark) {
   // The parent, then f000 .. f097; entry 100 marks the rest.
   EXPECT_EQ(WindowRow(p, 1), ".. remonter  f000.txt     f001.txt     f002.txt     f003.txt");
   EXPECT_EQ(WindowRow(p, 20), "f094.txt     f095.txt     f096.txt     f097.txt     ...");
+}
+
+// On a 24-row terminal the window has a row less, and the mark comes a row sooner.
+TEST_F(FullDirectoryTest, AShortTerminalListsARowLess) {
+  pf.SetSize(80, 24);
+  s.page().SetWindow(1, 1, 80, 24);
+  const TextPage& p = SelectUntilScriptEnds("");
+  EXPECT_EQ(WindowRow(p, 19), "f089.txt     f090.txt     f091.txt     f092.txt     ...");
+  EXPECT_EQ(Cells(p, 23, 1, 80), "") << "the status line stays clear";
 }
 
 TEST_F(FullDirectoryTest, ArrowsStopAtTheEdgesOfTheListing) {

@@ -780,5 +780,25 @@ TEST(TitleScreen, FitsTheScreenAndLeavesTheReaderItsCells) {
   EXPECT_TRUE(blocks) << "no block letters";
 }
 
+// The README and the manual page list every book of both tables, by its abbreviation and
+// each name read for it, so that a table changed without them shows here.
+TEST(BookNames, TheReadmeAndTheManualPageListEveryBook) {
+  std::string readme, manual;
+  for (const std::string& l : ReadSourceLines("../README.md")) readme += l + "\n";
+  for (const std::string& l : ReadSourceLines("../man/quorin.1")) manual += l + "\n";
+  for (const char* table : {"book-names-fr.txt", "book-names-en.txt"}) {
+    for (const std::string& line : ReadSourceLines(table)) {
+      if (line.empty() || line[0] == '#') continue;
+      const size_t tab = line.find('\t');
+      const std::string abbreviation = line.substr(0, tab);
+      const std::string names = line.substr(tab + 1);
+      const std::string first_name = names.substr(0, names.find(','));
+      EXPECT_NE(readme.find("`" + abbreviation + "` | " + first_name + ","), std::string::npos)
+          << table << ": " << abbreviation;
+      EXPECT_NE(manual.find(abbreviation), std::string::npos) << table << ": " << abbreviation;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quorin

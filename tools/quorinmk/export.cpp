@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/cp437.h"
+#include "platform/safe_file.h"
 #include "platform/scramble.h"
 #include "scripture/word_code.h"
 #include "tools/quorinmk/builder.h"
@@ -236,11 +237,10 @@ bool ExportDataSet(const std::string& dir, const std::string& tsv_path,
     text += std::to_string(number[static_cast<size_t>(v.book) - 1]) + "\t" +
             std::to_string(v.chapter) + "\t" + std::to_string(v.verse) + "\t" + v.text_utf8 + "\n";
   }
-  std::ofstream out(tsv_path, std::ios::binary | std::ios::trunc);
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  out.close();
-  if (!out) {
-    *error = "écriture de " + tsv_path + " impossible";
+  // Written aside and renamed over: an export that fails leaves the old file whole.
+  ReplacementFile out;
+  if (!out.Create(tsv_path) || !out.Write(text) || !out.Commit()) {
+    *error = "écriture de " + tsv_path + " impossible : " + SystemErrorText(out.error());
     return false;
   }
   if (verse_count) *verse_count = static_cast<int>(set.verses.size());

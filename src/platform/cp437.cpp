@@ -120,7 +120,12 @@ const char* Cp437Transliteration(char32_t cp, bool* stated) {
   size_t at = SIZE_MAX;
   if (cp >= 0xC0 && cp <= 0xFF) at = cp - 0xC0;
   if (cp >= 0x100 && cp < 0x100 + kLatinExtABase.size()) at = 64 + (cp - 0x100);
-  if (at != SIZE_MAX && kBaseLetters[2 * at] != '.') return &kBaseLetters[2 * at];
+  if (at != SIZE_MAX && kBaseLetters[2 * at] != '.') {
+    // The help states that accented capitals lose their accent (cp437 has few of them).
+    const char base = kBaseLetters[2 * at];
+    if (stated) *stated = base >= 'A' && base <= 'Z';
+    return &kBaseLetters[2 * at];
+  }
   return nullptr;
 }
 

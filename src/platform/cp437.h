@@ -23,8 +23,8 @@ std::string Utf8ToCp437(std::string_view text, char replacement = '?');
 
 // The transliteration of a code point that cp437 lacks, as the data builder puts it in the
 // text: typography (’ → ', œ → oe, — → -, … → ...; stated is set for these, the ones its
-// help lists), other dashes, quotes and spaces, and accented Latin letters to their base
-// letter. Null when there is none.
+// help lists, and for accented capitals), other dashes, quotes and spaces, and accented
+// Latin letters to their base letter. Null when there is none.
 const char* Cp437Transliteration(char32_t cp, bool* stated = nullptr);
 
 // Typed UTF-8 (a search term) converted as the data builder converts verse text: cp437's

@@ -395,7 +395,8 @@ TEST(BuilderText, TransliterationsAreAppliedAndListed) {
       {"1–2", {"1", "-", "2"}, 0x2013, true},
       {"fin…", {"fin", ".", ".", "."}, 0x2026, true},
       {"¶ Et", {"#", "Et"}, 0, false},
-      {"À Émile", {"A", "\x90mile"}, 0xC0, false},          // É is in cp437, À is not
+      {"À Émile", {"A", "\x90mile"}, 0xC0, true},           // É is in cp437, À is not
+      {"São", {"Sao"}, 0xE3, false},                        // a small letter: not stated
       {"a\u00A0b\u202Fc", {"a", "b", "c"}, 0x202F, false},  // no-break spaces are blanks
       {"☃x", {"?", "x"}, 0x2603, false},
       {"tab\there", {"tab", "here"}, 0, false},

@@ -66,7 +66,7 @@ void WritePersonalNotes(Reader& r, const std::string& dir) {
   const int32_t n = r.scripture().verses.V;
   std::string text, tab(4 * (static_cast<size_t>(n) + 2), '\0');
   for (int32_t v = 1; v <= n; ++v) {
-    const std::vector<std::string> lines = ReadNote(r, 1, v, 8);
+    const std::vector<std::string> lines = ReadNote(r, kSuppliedNotes, v, 8);
     if (lines.empty()) continue;
     r.scripture().pos.v = v;
     NormalizePosition(r);
@@ -104,13 +104,13 @@ int Main() {
   ScriptedPlatform& pf = light->pf;
   std::unique_ptr<Reader>& r = light->r;
   const std::string& work = light->work;
-  OpenNotesSlot(*r, DataDir() + "/QUORIN", 1);
+  OpenNotesSlot(*r, DataDir() + "/QUORIN", kSuppliedNotes);
   WritePersonalNotes(*r, work);
-  OpenNotesSlot(*r, work + "/MINE", 2);
-  if (!r->notes().slots[0].open || !r->notes().slots[1].open) return 1;
+  OpenNotesSlot(*r, work + "/MINE", kOwnNotes);
+  if (!r->notes().slot(kSuppliedNotes).open || !r->notes().slot(kOwnNotes).open) return 1;
 
-  const std::string supplied = r->notes().slots[0].text_path;
-  const std::string mine = r->notes().slots[1].text_path;
+  const std::string supplied = r->notes().slot(kSuppliedNotes).text_path;
+  const std::string mine = r->notes().slot(kOwnNotes).text_path;
   std::string buffer;
   auto search = [&](const char* slot) {
     pf.Keys(std::string(kAbsent) + "<Enter>" + slot + "D");

@@ -16,6 +16,7 @@
 #include "bench/light_reader.h"
 #include "context/reader.h"
 #include "note_files/notes_files.h"
+#include "note_files/notes_state.h"
 #include "notes/notes_management.h"
 #include "platform/safe_file.h"
 #include "platform/scripted_platform.h"
@@ -41,10 +42,10 @@ size_t FileSize(const std::string& path) {
 // The supplied notes of the data set as a plain notes text, each note saved twice: first
 // an older text, then the current one, as a year of editing leaves a personal notes file.
 std::string PersonalNotesText(Reader& r) {
-  OpenNotesSlot(r, DataDir() + "/QUORIN", 1);
+  OpenNotesSlot(r, DataDir() + "/QUORIN", kSuppliedNotes);
   std::string text;
   for (int32_t v = 1; v <= r.scripture().verses.V; ++v) {
-    const std::vector<std::string> lines = ReadNote(r, 1, v, 8);
+    const std::vector<std::string> lines = ReadNote(r, kSuppliedNotes, v, 8);
     if (lines.empty()) continue;
     r.scripture().pos.v = v;
     NormalizePosition(r);
@@ -53,7 +54,7 @@ std::string PersonalNotesText(Reader& r) {
     text += header;
     for (const std::string& l : lines) text += l + "\r\n";
   }
-  OpenNotesSlot(r, "", 1);
+  OpenNotesSlot(r, "", kSuppliedNotes);
   return text;
 }
 

@@ -61,7 +61,8 @@ struct Reader {
   // Calls that go up the layers: a subsystem below reaches the commands of one above
   // through these, which the program sets at start. Unset, each does nothing.
   std::function<void(Reader&)> diagnostic_menu;
-  // The verse's note of the slot with this marker (248 or '*'), as the display shows it.
+  // The verse's note of the slot with this marker (kNoteMarker1 or kNoteMarker2), as the
+  // display shows it.
   std::function<void(Reader&, uint8_t marker, bool ask_reference)> show_verse_note;
   std::function<void(Reader&)> notes_menu;
   // The user chose another personal notes file or list: what the next run starts with is

@@ -160,8 +160,8 @@ bool ReadNumber(const Values& v, std::string_view key, long min, long max, long&
 void RestoreNotes(Reader& r, const Values& v) {
   const std::string* base = Find(v, "notes");
   if (base == nullptr || base->empty() || (*base)[0] != '/') return;
-  OpenNotesSlot(r, ShortName(*base), 2);
-  if (!r.notes().slots[1].open) r.notes().slots[1].base_name.clear();
+  OpenNotesSlot(r, ShortName(*base), kOwnNotes);
+  if (!r.notes().slot(kOwnNotes).open) r.notes().slot(kOwnNotes).base_name.clear();
 }
 
 void RestoreList(Reader& r, const Values& v) {
@@ -270,7 +270,7 @@ void WriteKeptState(Reader& r) {
   out.append(kHeader).append("\n");
   Line(out, "data", DataDirectory(r));
   Line(out, "verse", std::to_string(sc.pos.v));
-  Line(out, "notes", NotesBasePath(r.notes().slots[1]));
+  Line(out, "notes", NotesBasePath(r.notes().slot(kOwnNotes)));
   if (list.open) {
     Line(out, "list", list.path);
     Line(out, "list-name", Cp437ToUtf8(list.name, false));

@@ -236,16 +236,16 @@ void PrintCurrentVerse(Reader& r) {
 }
 
 void Notes(Reader& r) {
-  if (r.notes().slots[0].open) NotesMenu(r);
+  if (r.notes().slot(kSuppliedNotes).open) NotesMenu(r);
 }
 
 // The current verse, not the last one drawn: a menu may have moved the position back.
 void NoteOfSlot1(Reader& r) {
-  if (HasNote(r, 1, r.scripture().pos.v)) ShowVerseNote(r, kNoteMarker1, false);
+  if (HasNote(r, kSuppliedNotes, r.scripture().pos.v)) ShowVerseNote(r, kNoteMarker1, false);
 }
 
 void NoteOfSlot2(Reader& r) {
-  if (HasNote(r, 2, r.scripture().pos.v)) ShowVerseNote(r, kNoteMarker2, false);
+  if (HasNote(r, kOwnNotes, r.scripture().pos.v)) ShowVerseNote(r, kNoteMarker2, false);
 }
 
 // Every command goes back to the loop, which hands over what it printed.

@@ -63,9 +63,9 @@ void RunReader(Reader& r) {
   r.notes_menu = NotesMenu;
   r.file_choice_changed = WriteKeptState;
   r.notes() = NotesState{};
-  r.notes().slots[0].base_name = "QUORIN";
-  r.notes().slots[0].marker = kNoteMarker1;
-  r.notes().slots[1].marker = kNoteMarker2;
+  r.notes().slot(kSuppliedNotes).base_name = "QUORIN";
+  r.notes().slot(kSuppliedNotes).marker = kNoteMarker1;
+  r.notes().slot(kOwnNotes).marker = kNoteMarker2;
   r.core.author_mode = false;
   r.scr.sound_enabled = true;
   r.scripture().printer_kind = 'P';
@@ -79,7 +79,7 @@ void RunReader(Reader& r) {
   // long enough to be seen (on a terminal, 30 ms), and a quick one goes straight to the text.
   r.pf.PresentProgress();
   LoadVerseAndDictionary(r, [&r] { r.pf.PresentProgress(); });
-  OpenNotesSlot(r, "QUORIN", 1);
+  OpenNotesSlot(r, "QUORIN", kSuppliedNotes);
   r.notes().auto_show = TranslateKey('N', r.Msg("M37F"), r.Msg("M37T"));
 
   r.page().SetWindow(1, 1, r.page().Cols(), r.page().Rows());
@@ -87,7 +87,7 @@ void RunReader(Reader& r) {
   r.scr.area = ScreenArea::kWindow;  // no main cursor to remember yet
   r.scr.main_x = r.scr.main_y = 1;
   SelectArea(r.scr, ScreenArea::kMain);
-  DrawMenuBar(r.scr, r.notes().slots[0].open);
+  DrawMenuBar(r.scr, r.notes().slot(kSuppliedNotes).open);
   DrawBottomLine(r.scr);
   r.scr.mouse_present = r.pf.MouseReset();
 
@@ -152,7 +152,7 @@ void FailureHandler(Reader& r, const std::exception* e) {
   r.pf.ReadKey();
   p.ClrScr();
   r.scr.area = ScreenArea::kWindow;
-  DrawMenuBar(r.scr, r.notes().slots[0].open);
+  DrawMenuBar(r.scr, r.notes().slot(kSuppliedNotes).open);
   DrawBottomLine(r.scr);
   SelectArea(r.scr, ScreenArea::kMain);
   r.page().ClrScr();

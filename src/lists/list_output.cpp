@@ -197,8 +197,10 @@ bool IsReadersOwnFile(Reader& r, const std::string& path) {
         c.message_file, std::string("QUORIN.CFG"), std::string("QUORIN.TMP")})
     if (SameFile(st, ResolveDataFile(r.pf, name))) return true;
   if (r.list().open && SameFile(st, r.list().path)) return true;
-  for (const NotesSlot& slot : r.notes().slots)
+  for (int n : {kSuppliedNotes, kOwnNotes}) {
+    const NotesSlot& slot = r.notes().slot(n);
     if (SameFile(st, slot.index_file) || SameFile(st, slot.text_file)) return true;
+  }
   return false;
 }
 

@@ -24,7 +24,7 @@ constexpr size_t kNoteLineRead = 258;
 
 NotesSlot* SlotOf(Reader& r, int slot) {
   if (slot < 1 || slot > 2) return nullptr;
-  return &r.notes().slots[static_cast<size_t>(slot - 1)];
+  return &r.notes().slot(slot);
 }
 
 void CloseSlotFiles(NotesSlot& s) {
@@ -53,7 +53,7 @@ void OpenNotesSlot(Reader& r, const std::string& base_name, int slot) {
   s->scrambled = false;
   s->base_name = base_name;
   s->text_path.clear();
-  s->marker = slot == 1 ? kNoteMarker1 : kNoteMarker2;
+  s->marker = slot == kSuppliedNotes ? kNoteMarker1 : kNoteMarker2;
 
   // A rebuild killed in the middle of its switch is completed first; a pair that cannot be
   // completed is not read, since its index may belong to another text.
@@ -68,7 +68,7 @@ void OpenNotesSlot(Reader& r, const std::string& base_name, int slot) {
   s->index_file.reset(std::fopen(index_path.c_str(), "r+b"));
   if (!s->index_file) s->index_file.reset(std::fopen(index_path.c_str(), "rb"));
   int32_t flag = 0;
-  if (!ReadRecord(s->index_file, 0, flag) || (flag != 0 && slot != 1)) {
+  if (!ReadRecord(s->index_file, 0, flag) || (flag != 0 && slot != kSuppliedNotes)) {
     CloseSlotFiles(*s);
     return;
   }
@@ -80,7 +80,7 @@ void OpenNotesSlot(Reader& r, const std::string& base_name, int slot) {
   }
   s->text_path = text_path;
   s->open = true;
-  s->scrambled = slot == 1 && flag != 0;
+  s->scrambled = slot == kSuppliedNotes && flag != 0;
 }
 
 bool ReadNoteLine(std::FILE* text_file, std::string& line, bool& hard_end) {
@@ -111,7 +111,7 @@ std::vector<std::string> ReadNote(Reader& r, int slot, int32_t verse, int line_l
   bool hard_end = false;
   while (line_limit <= 0 || static_cast<int>(lines.size()) < line_limit) {
     if (!ReadNoteLine(s.text_file, line, hard_end)) break;
-    if (slot == 1 && s.scrambled) line = ScrambleText(line, true);
+    if (slot == kSuppliedNotes && s.scrambled) line = ScrambleText(line, true);
     if (line.find('#') != std::string::npos) break;
     lines.push_back(line);
   }

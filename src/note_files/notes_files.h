@@ -8,7 +8,7 @@
 
 namespace quorin {
 struct Reader;
-// Slots are numbered 1 (supplied notes, marker 248) and 2 (the user's notes, marker *).
+// Slots are numbered as users see them: kSuppliedNotes (1, marker °) and kOwnNotes (2, *).
 
 // The header that begins every note record: "#", the verse's reference text, two spaces.
 // The first text line of the note follows it on the same physical line.

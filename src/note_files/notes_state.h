@@ -21,13 +21,27 @@ struct NotesSlot {
   bool scrambled = false;
 };
 
+// The slots by the numbers users see: 1 holds the supplied notes (marker kNoteMarker1),
+// 2 the user's own (kNoteMarker2).
+inline constexpr int kSuppliedNotes = 1, kOwnNotes = 2;
+
+inline int SlotOfMarker(uint8_t marker) {
+  return marker == kNoteMarker1 ? kSuppliedNotes : kOwnNotes;
+}
+
 struct NotesState {
-  std::array<NotesSlot, 2> slots;
+  // Slot 1 or 2; any other number is a fault of the caller (std::out_of_range).
+  NotesSlot& slot(int number) { return slots_.at(static_cast<size_t>(number - 1)); }
+  const NotesSlot& slot(int number) const { return slots_.at(static_cast<size_t>(number - 1)); }
+
   uint8_t auto_show = 'N';  // the auto-show selection of the notes menu
   std::string search_text;  // the default of the next notes search
   // Set by a search of the notes menu that found a note: the menu then leaves the found
   // verse current instead of going back to where it opened.
   bool found_by_search = false;
+
+ private:
+  std::array<NotesSlot, 2> slots_;
 };
 
 }  // namespace quorin

@@ -18,7 +18,7 @@ namespace quorin {
 
 bool SaveNote(Reader& r, int32_t verse, const std::string& reference,
               const std::vector<std::string>& lines) {
-  const NotesSlot& slot = r.notes().slots[1];
+  const NotesSlot& slot = r.notes().slot(kOwnNotes);
   if (!slot.open || slot.text_path.empty()) return false;
   const std::string header = NoteHeader(reference);
   std::string record = header;
@@ -38,7 +38,7 @@ bool SaveNote(Reader& r, int32_t verse, const std::string& reference,
     return false;
   }
   if (!out.Close()) return false;
-  return SetNoteOffset(r, 2, verse,
+  return SetNoteOffset(r, kOwnNotes, verse,
                        static_cast<int32_t>(old_size + static_cast<off_t>(header.size())));
 }
 

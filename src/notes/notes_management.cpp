@@ -411,7 +411,7 @@ bool CreateEmpty(const std::string& path) {
 }
 
 void RedrawMenuBar(Reader& r) {
-  DrawMenuBar(r.scr, r.notes().slots[0].open);
+  DrawMenuBar(r.scr, r.notes().slot(kSuppliedNotes).open);
   SelectArea(r.scr, ScreenArea::kMain);
 }
 
@@ -429,11 +429,11 @@ void ChooseNotesFile(Reader& r, uint8_t marker) {
     marker = AskOnStatusLine(r.scr, question, std::string{static_cast<char>(kNoteMarker1), '*'},
                              kAnswerShownMs, true);
   }
-  const int slot = marker == kNoteMarker1 ? 1 : 2;
-  NotesSlot& s = r.notes().slots[static_cast<size_t>(slot - 1)];
+  const int slot = SlotOfMarker(marker);
+  NotesSlot& s = r.notes().slot(slot);
   std::string name;
   if (AskFileName(r, "M31", s.base_name, "NOT", name) == kEsc) {
-    if (slot == 2) AskOnStatusLine(r.scr, r.Msg("M28C"), "", 0, true);
+    if (slot == kOwnNotes) AskOnStatusLine(r.scr, r.Msg("M28C"), "", 0, true);
     return;
   }
   const std::string previous = s.base_name;
@@ -445,7 +445,7 @@ void ChooseNotesFile(Reader& r, uint8_t marker) {
     AskOnStatusLine(r.scr, r.Msg("M28C"), "", 0, true);
   }
   RedrawMenuBar(r);
-  if (slot == 2 && r.file_choice_changed) r.file_choice_changed(r);
+  if (slot == kOwnNotes && r.file_choice_changed) r.file_choice_changed(r);
 }
 
 void RebuildNotesFile(Reader& r) {
@@ -488,7 +488,7 @@ void RebuildNotesFile(Reader& r) {
 
   const Position saved = r.scripture().pos;
   const std::string saved_reference = FormatReference(r);
-  const bool open1 = r.notes().slots[0].open, open2 = r.notes().slots[1].open;
+  const bool open1 = r.notes().slot(kSuppliedNotes).open, open2 = r.notes().slot(kOwnNotes).open;
 
   Outcome outcome;
   {
@@ -512,8 +512,8 @@ void RebuildNotesFile(Reader& r) {
     case Outcome::kDone:
       break;
   }
-  if (open1) OpenNotesSlot(r, r.notes().slots[0].base_name, 1);
-  if (open2) OpenNotesSlot(r, r.notes().slots[1].base_name, 2);
+  if (open1) OpenNotesSlot(r, r.notes().slot(kSuppliedNotes).base_name, kSuppliedNotes);
+  if (open2) OpenNotesSlot(r, r.notes().slot(kOwnNotes).base_name, kOwnNotes);
   r.scripture().pos = saved;
   if (outcome != Outcome::kTooLong) ShowCurrentReference(r.scr, saved_reference);
   ClearStatus(r.scr, 0);

@@ -47,7 +47,7 @@ std::string Marker1() {
 }
 
 bool SlotOpen(Reader& r, int slot) {
-  return r.notes().slots[static_cast<size_t>(slot - 1)].open;
+  return r.notes().slot(slot).open;
 }
 
 // The row of the main area the note window goes below: the cursor's, when it is in the
@@ -143,9 +143,9 @@ bool JoinScrambledLines(std::string_view bytes, bool whole_file, std::string& te
 // The text of a note as the search reads it: at most 628 bytes from its offset, line
 // ends included (the unscrambled lines, joined, for scrambled supplied notes).
 std::string SearchableNote(Reader& r, int slot, int32_t v, int32_t offset, TextBlocks& file) {
-  const NotesSlot& s = r.notes().slots[static_cast<size_t>(slot - 1)];
+  const NotesSlot& s = r.notes().slot(slot);
   std::string text;
-  if (slot == 1 && s.scrambled) {
+  if (slot == kSuppliedNotes && s.scrambled) {
     const std::string_view bytes = file.At(offset, kScrambledRead);
     if (!JoinScrambledLines(bytes, bytes.size() < kScrambledRead, text)) {
       // A note longer than the bytes read: the note reader takes it line by line.
@@ -181,9 +181,10 @@ void ShowMenuWindow(Reader& r) {
   TextPage& p = r.page();
   p.Write(r.Msg("M39"));
   p.WriteLn();
-  const std::string files = r.Msg("M40") + Marker1() + "=\"" + NamePart(n.slots[0].base_name) +
-                            "\", *=\"" + NamePart(n.slots[1].base_name) + "\", " + r.Msg("M41") +
-                            "=" + std::string(1, static_cast<char>(n.auto_show));
+  const std::string files = r.Msg("M40") + Marker1() + "=\"" +
+                            NamePart(n.slot(kSuppliedNotes).base_name) + "\", *=\"" +
+                            NamePart(n.slot(kOwnNotes).base_name) + "\", " + r.Msg("M41") + "=" +
+                            std::string(1, static_cast<char>(n.auto_show));
   // The last row of the window: a long file name must not reach its last cell and scroll.
   p.Write(files.substr(0, kMenuColumns - 1));
 }
@@ -221,21 +222,21 @@ void ShowVerseNote(Reader& r, uint8_t marker, bool ask_reference) {
   const int top = NoteWindowTop(r);
   if (marker != kNoteMarker1 && marker != kNoteMarker2) {
     marker = kNoteMarker1;
-    if (SlotOpen(r, 2)) {
+    if (SlotOpen(r, kOwnNotes)) {
       const std::string accepted = Marker1() + "*";
       marker = AskOnStatusLine(r.scr, r.Msg("M81") + " (" + Marker1() + "/*) : ", accepted,
                                kAnswerShownMs, true);
     }
   }
-  if (marker == kNoteMarker1 && SlotOpen(r, 1))
-    ShowNoteOfSlot(r, 1, top);
-  else if (SlotOpen(r, 2))
-    ShowNoteOfSlot(r, 2, top);
+  if (marker == kNoteMarker1 && SlotOpen(r, kSuppliedNotes))
+    ShowNoteOfSlot(r, kSuppliedNotes, top);
+  else if (SlotOpen(r, kOwnNotes))
+    ShowNoteOfSlot(r, kOwnNotes, top);
 }
 
 void EditVerseNote(Reader& r) {
-  if (!SlotOpen(r, 2)) ChooseNotesFile(r, kNoteMarker2);
-  if (!SlotOpen(r, 2)) {
+  if (!SlotOpen(r, kOwnNotes)) ChooseNotesFile(r, kNoteMarker2);
+  if (!SlotOpen(r, kOwnNotes)) {
     ShowStatusTimed(r.scr, r.Msg("M25"), kNoticeMs, true);
     return;
   }
@@ -246,7 +247,7 @@ void EditVerseNote(Reader& r) {
   ShowStatus(r.scr, r.Msg("M22") + ref, false);
   OpenWindow(r.scr, kNoteLines, kNoteColumns, top, r.Msg("M24"));
   NoteBuffer b;
-  b.Load(ReadNote(r, 2, verse, kNoteLines));
+  b.Load(ReadNote(r, kOwnNotes, verse, kNoteLines));
   DrawNoteBuffer(r, b);
   do {
     EditorKey(r, b);
@@ -276,7 +277,7 @@ bool SearchNotes(Reader& r) {
       AskOnStatusLine(r.scr, r.Msg("M35") + " (" + Marker1() + r.Msg("M30B") + "*) : ", accepted,
                       kAnswerShownMs, true);
   if (which == kEsc) return false;
-  const int slot = which == kNoteMarker1 ? 1 : 2;
+  const int slot = SlotOfMarker(which);
   if (!SlotOpen(r, slot)) {
     ShowStatusTimed(r.scr, r.Msg("M36"), kNoticeMs, true);
     return false;
@@ -297,7 +298,7 @@ bool SearchNotes(Reader& r) {
 
   // The index is read a block of entries at a time, the text only where a note is.
   bool matched = false, stopped = false;
-  TextBlocks file(r.notes().slots[static_cast<size_t>(slot - 1)].text_file);
+  TextBlocks file(r.notes().slot(slot).text_file);
   for (int32_t count = 0; v <= last && !matched && !stopped;) {
     const std::vector<int32_t> offsets =
         NoteOffsets(r, slot, v, std::min<int32_t>(kIndexBlock, last - v + 1));

@@ -170,16 +170,14 @@ void Emit(Reader& r, const VerseOut& out, std::string_view text, bool line_end) 
 void WriteReference(Reader& r, const VerseOut& out, const std::string& ref) {
   switch (out.kind) {
     case Kind::kScreen: {
-      for (int slot = 1; slot <= 2; ++slot) {
-        const int32_t v = r.scripture().pos.v;
-        const size_t i = static_cast<size_t>(slot - 1);
-        r.scripture().note_flag[i] = r.notes().slots[i].open && HasNote(r, slot, v);
-      }
+      for (int slot : {kSuppliedNotes, kOwnNotes})
+        r.scripture().note_mark(slot) = HasNote(r, slot, r.scripture().pos.v);
       TextPage& p = r.page();
       p.TextBackground(12);
       p.Write(ref);
-      for (const auto& [flag, marker] : {std::pair{r.scripture().note_flag[0], kNoteMarker1},
-                                         std::pair{r.scripture().note_flag[1], kNoteMarker2}})
+      for (const auto& [flag, marker] :
+           {std::pair{r.scripture().note_mark(kSuppliedNotes), kNoteMarker1},
+            std::pair{r.scripture().note_mark(kOwnNotes), kNoteMarker2}})
         if (flag) p.Write(std::string{' ', static_cast<char>(marker)});
       p.TextBackground(0);
       if (ref.size() < kReferenceColumns) p.Write(std::string(kReferenceColumns - ref.size(), ' '));
@@ -625,7 +623,7 @@ int ShowVerse(Reader& r, VerseOut out) {
 
   if (out.kind == Kind::kScreen && out.with_note) {
     const uint8_t sel = r.notes().auto_show;
-    if ((sel == kNoteMarker1 && s.note_flag[0]) || (sel == kNoteMarker2 && s.note_flag[1]))
+    if ((sel == kNoteMarker1 || sel == kNoteMarker2) && s.note_mark(SlotOfMarker(sel)))
       if (r.show_verse_note) r.show_verse_note(r, sel, false);
   }
   return lines;

@@ -165,12 +165,17 @@ struct ScriptureState {
   int32_t page_top_verse = 1;
   bool show_markers = false;
   int last_chapter_shown_in_buffer = 0;  // by the search text's rendering, on the bottom line
-  std::array<bool, 2> note_flag{};
+  // Whether the verse last shown on the screen has a note in slot 1 (°) or 2 (*).
+  bool& note_mark(int slot) { return note_marks_.at(static_cast<size_t>(slot - 1)); }
+  bool note_mark(int slot) const { return note_marks_.at(static_cast<size_t>(slot - 1)); }
   VerseLayout layout;
   std::string word_storage;  // the layout's word when it came from QUORIN.TMP
 
   uint8_t print_stop_key = 0;
   char printer_kind = 'P';
+
+ private:
+  std::array<bool, 2> note_marks_{};
 };
 
 }  // namespace quorin

@@ -12,6 +12,7 @@
 
 #include "core/kept_state.h"
 #include "core/startup.h"
+#include "note_files/notes_state.h"
 #include "notes/notes_test_messages.h"
 #include "platform/file_faults.h"
 #include "platform/safe_file.h"
@@ -78,8 +79,8 @@ TEST_F(KeptStateTest, TheNextRunStartsWithWhatTheLastOneChose) {
   next.Run("");
   EXPECT_EQ(next.Row(2).substr(0, 14), "GEN  1:  3 *  ") << ScreenText(next.pf.Page());
   EXPECT_EQ(next.r.scripture().pos.v, 3);
-  EXPECT_TRUE(next.r.notes().slots[1].open);
-  EXPECT_EQ(next.r.notes().slots[1].base_name, "MIENNES");
+  EXPECT_TRUE(next.r.notes().slot(kOwnNotes).open);
+  EXPECT_EQ(next.r.notes().slot(kOwnNotes).base_name, "MIENNES");
   EXPECT_TRUE(next.r.list().open);
   EXPECT_EQ(next.r.list().name, "MALISTE.IND");
   EXPECT_NE(next.pf.Page().RowText(25).find("MALISTE.IND"), std::string::npos);
@@ -118,7 +119,7 @@ TEST_F(KeptStateTest, FreshStartsFromNothingEitherWay) {
     fresh.r.core.fresh_start = by_option;
     fresh.Run("");
     EXPECT_EQ(fresh.r.scripture().pos.v, 1) << by_option;
-    EXPECT_FALSE(fresh.r.notes().slots[1].open) << by_option;
+    EXPECT_FALSE(fresh.r.notes().slot(kOwnNotes).open) << by_option;
     EXPECT_FALSE(fresh.r.list().open) << by_option;
     EXPECT_EQ(fresh.r.search().expression, "") << by_option;
     EXPECT_EQ(fresh.Row(2), "GEN  1:  1 °  Verset un de GEN.") << by_option;
@@ -154,8 +155,8 @@ TEST_F(KeptStateTest, ADamagedStateIsPassedOverWithoutAWord) {
     LaterRun run(env);
     EXPECT_EQ(run.Run(""), Session::kScriptEnded) << c.what;
     EXPECT_EQ(run.r.scripture().pos.v, c.verse) << c.what;
-    EXPECT_FALSE(run.r.notes().slots[1].open) << c.what;
-    EXPECT_EQ(run.r.notes().slots[1].base_name, "") << c.what;
+    EXPECT_FALSE(run.r.notes().slot(kOwnNotes).open) << c.what;
+    EXPECT_EQ(run.r.notes().slot(kOwnNotes).base_name, "") << c.what;
     EXPECT_FALSE(run.r.list().open) << c.what;
     EXPECT_EQ(run.pf.BeepCount(), 0) << c.what;
     EXPECT_EQ(run.Row(24), "") << c.what;

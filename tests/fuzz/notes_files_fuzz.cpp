@@ -9,6 +9,7 @@
 
 #include "fuzz/fuzz_session.h"
 #include "note_files/notes_files.h"
+#include "note_files/notes_state.h"
 #include "notes/notes_test_messages.h"
 
 namespace quorin::fuzz {
@@ -47,9 +48,9 @@ std::string Check(const uint8_t* data, size_t size) {
 
   InDirectory in(session.dir());
   Reader r(session.pf());
-  OpenNotesSlot(r, "QUORIN", 1);
+  OpenNotesSlot(r, "QUORIN", kSuppliedNotes);
   for (int32_t v = 1; v <= test::kStandardVerseCount; ++v)
-    for (const std::string& line : ReadNote(r, 1, v, 0))
+    for (const std::string& line : ReadNote(r, kSuppliedNotes, v, 0))
       if (line.size() > 250 || line.find('#') != std::string::npos)
         return "verse " + std::to_string(v) + " reads a line of another note or too long";
   return "";

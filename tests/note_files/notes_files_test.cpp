@@ -61,34 +61,34 @@ struct NotesFilesTest : ::testing::Test {
 TEST_F(NotesFilesTest, SlotTwoRefusesAScrambledIndexThatSlotOneTakes) {
   test::WriteFile("QUORIN.TAB", Index(1, {0, 0, 0}));
   test::WriteFile("QUORIN.NOT", "");
-  OpenNotesSlot(r, "QUORIN", 2);
-  EXPECT_FALSE(r.notes().slots[1].open);
-  EXPECT_EQ(r.notes().slots[1].index_file, nullptr);
-  OpenNotesSlot(r, "QUORIN", 1);
-  EXPECT_TRUE(r.notes().slots[0].open);
-  EXPECT_TRUE(r.notes().slots[0].scrambled);
+  OpenNotesSlot(r, "QUORIN", kOwnNotes);
+  EXPECT_FALSE(r.notes().slot(kOwnNotes).open);
+  EXPECT_EQ(r.notes().slot(kOwnNotes).index_file, nullptr);
+  OpenNotesSlot(r, "QUORIN", kSuppliedNotes);
+  EXPECT_TRUE(r.notes().slot(kSuppliedNotes).open);
+  EXPECT_TRUE(r.notes().slot(kSuppliedNotes).scrambled);
   test::WriteFile("MIENNES.TAB", Index(0, {0, 0, 0}));
   test::WriteFile("MIENNES.NOT", "");
-  OpenNotesSlot(r, "MIENNES", 2);
-  EXPECT_TRUE(r.notes().slots[1].open);
-  EXPECT_FALSE(r.notes().slots[1].scrambled);
+  OpenNotesSlot(r, "MIENNES", kOwnNotes);
+  EXPECT_TRUE(r.notes().slot(kOwnNotes).open);
+  EXPECT_FALSE(r.notes().slot(kOwnNotes).scrambled);
 }
 
 TEST_F(NotesFilesTest, IndexFoundAlongThePathWithoutItsTextLeavesTheSlotClosed) {
   ASSERT_EQ(::mkdir("ailleurs", 0755), 0);
   test::WriteFile("ailleurs/QUORIN.TAB", Index(0, {0, 0, 0}));
   pf.env["PATH"] = dir / "ailleurs";
-  OpenNotesSlot(r, "QUORIN", 1);
-  EXPECT_FALSE(r.notes().slots[0].open);
+  OpenNotesSlot(r, "QUORIN", kSuppliedNotes);
+  EXPECT_FALSE(r.notes().slot(kSuppliedNotes).open);
   test::WriteFile("ailleurs/QUORIN.NOT", "");
-  OpenNotesSlot(r, "QUORIN", 1);
-  EXPECT_TRUE(r.notes().slots[0].open);
-  OpenNotesSlot(r, "NULLEPART", 1);
-  EXPECT_FALSE(r.notes().slots[0].open);
+  OpenNotesSlot(r, "QUORIN", kSuppliedNotes);
+  EXPECT_TRUE(r.notes().slot(kSuppliedNotes).open);
+  OpenNotesSlot(r, "NULLEPART", kSuppliedNotes);
+  EXPECT_FALSE(r.notes().slot(kSuppliedNotes).open);
   test::WriteFile("COURT.TAB", "\x01\x00");  // no whole record 0
   test::WriteFile("COURT.NOT", "");
-  OpenNotesSlot(r, "COURT", 1);
-  EXPECT_FALSE(r.notes().slots[0].open);
+  OpenNotesSlot(r, "COURT", kSuppliedNotes);
+  EXPECT_FALSE(r.notes().slot(kSuppliedNotes).open);
 }
 
 TEST_F(NotesFilesTest, ReadNoteTakesTheLinesUpToTheNextHash) {
@@ -101,13 +101,13 @@ TEST_F(NotesFilesTest, ReadNoteTakesTheLinesUpToTheNextHash) {
   const int32_t o3 = static_cast<int32_t>(text.find(h3) + h3.size());
   test::WriteFile("MIENNES.TAB", Index(0, {o1, o2, o3}));
   test::WriteFile("MIENNES.NOT", text);
-  OpenNotesSlot(r, "MIENNES", 2);
-  ASSERT_TRUE(r.notes().slots[1].open);
-  EXPECT_EQ(ReadNote(r, 2, 1, 0), (std::vector<std::string>{"premiere", "seconde"}));
-  EXPECT_EQ(ReadNote(r, 2, 1, 1), (std::vector<std::string>{"premiere"}));
-  EXPECT_TRUE(HasNote(r, 2, 2));
-  EXPECT_EQ(ReadNote(r, 2, 2, 0), std::vector<std::string>{});
-  EXPECT_EQ(ReadNote(r, 2, 3, 0), (std::vector<std::string>{"un"}));
+  OpenNotesSlot(r, "MIENNES", kOwnNotes);
+  ASSERT_TRUE(r.notes().slot(kOwnNotes).open);
+  EXPECT_EQ(ReadNote(r, kOwnNotes, 1, 0), (std::vector<std::string>{"premiere", "seconde"}));
+  EXPECT_EQ(ReadNote(r, kOwnNotes, 1, 1), (std::vector<std::string>{"premiere"}));
+  EXPECT_TRUE(HasNote(r, kOwnNotes, 2));
+  EXPECT_EQ(ReadNote(r, kOwnNotes, 2, 0), std::vector<std::string>{});
+  EXPECT_EQ(ReadNote(r, kOwnNotes, 3, 0), (std::vector<std::string>{"un"}));
 }
 
 TEST_F(NotesFilesTest, ScrambledNotesOfSlotOneReadPlain) {
@@ -117,30 +117,31 @@ TEST_F(NotesFilesTest, ScrambledNotesOfSlotOneReadPlain) {
                            ScrambleText("#GEN  1:  2  ", true);
   test::WriteFile("QUORIN.TAB", Index(1, {static_cast<int32_t>(header.size()), 0, 0}));
   test::WriteFile("QUORIN.NOT", text);
-  OpenNotesSlot(r, "QUORIN", 1);
-  EXPECT_EQ(ReadNote(r, 1, 1, 8), (std::vector<std::string>{"Héb. au commencement", "ligne deux"}));
+  OpenNotesSlot(r, "QUORIN", kSuppliedNotes);
+  EXPECT_EQ(ReadNote(r, kSuppliedNotes, 1, 8),
+            (std::vector<std::string>{"Héb. au commencement", "ligne deux"}));
 }
 
 TEST_F(NotesFilesTest, OffsetsOfNoNoteAndOutsideTheFiles) {
   test::WriteFile("MIENNES.TAB", Index(0, {0, -5, 9999}));
   test::WriteFile("MIENNES.NOT", "#GEN  1:  3  texte\r\n");
-  OpenNotesSlot(r, "MIENNES", 2);
-  EXPECT_FALSE(HasNote(r, 2, 1));
-  EXPECT_FALSE(HasNote(r, 2, 2));
-  EXPECT_TRUE(HasNote(r, 2, 3));
-  EXPECT_EQ(ReadNote(r, 2, 3, 0), std::vector<std::string>{});  // past the end of the text
-  EXPECT_EQ(NoteOffset(r, 2, 4), 0);                            // past the index
-  EXPECT_FALSE(HasNote(r, 1, 3));                               // slot 1 is closed
+  OpenNotesSlot(r, "MIENNES", kOwnNotes);
+  EXPECT_FALSE(HasNote(r, kOwnNotes, 1));
+  EXPECT_FALSE(HasNote(r, kOwnNotes, 2));
+  EXPECT_TRUE(HasNote(r, kOwnNotes, 3));
+  EXPECT_EQ(ReadNote(r, kOwnNotes, 3, 0), std::vector<std::string>{});  // past the end of the text
+  EXPECT_EQ(NoteOffset(r, kOwnNotes, 4), 0);                            // past the index
+  EXPECT_FALSE(HasNote(r, kSuppliedNotes, 3));                          // slot 1 is closed
 }
 
 TEST_F(NotesFilesTest, SetNoteOffsetWritesTheRecordOfTheVerse) {
   test::WriteFile("MIENNES.TAB", Index(0, {0, 0, 0}));
   test::WriteFile("MIENNES.NOT", "#GEN  1:  3  texte\r\n");
-  OpenNotesSlot(r, "MIENNES", 2);
-  ASSERT_TRUE(SetNoteOffset(r, 2, 3, 13));  // the last verse: the last record
-  EXPECT_EQ(ReadNote(r, 2, 3, 0), std::vector<std::string>{"texte"});
+  OpenNotesSlot(r, "MIENNES", kOwnNotes);
+  ASSERT_TRUE(SetNoteOffset(r, kOwnNotes, 3, 13));  // the last verse: the last record
+  EXPECT_EQ(ReadNote(r, kOwnNotes, 3, 0), std::vector<std::string>{"texte"});
   EXPECT_EQ(test::ReadFile(dir / "MIENNES.TAB"), Index(0, {0, 0, 13}));
-  EXPECT_FALSE(SetNoteOffset(r, 1, 3, 13));  // closed slot
+  EXPECT_FALSE(SetNoteOffset(r, kSuppliedNotes, 3, 13));  // closed slot
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "note_files/notes_files.h"
+#include "note_files/notes_state.h"
 #include "notes/notes_test_messages.h"
 #include "session/session_fixture.h"
 
@@ -100,12 +101,12 @@ uint64_t RunKilledAt(Session& s, const std::string& keys, uint64_t step) {
 // Every note of slot 2 opened on perso/MINE, as the reader shows it; an empty map when the
 // slot does not open.
 Notes ReadEveryNote(Session& s) {
-  OpenNotesSlot(s.r, "perso/MINE", 2);
+  OpenNotesSlot(s.r, "perso/MINE", kOwnNotes);
   Notes out;
-  if (!s.r.notes().slots[1].open) return out;
+  if (!s.r.notes().slot(kOwnNotes).open) return out;
   for (int32_t v = 1; v <= test::kStandardVerseCount; ++v)
-    if (HasNote(s.r, 2, v)) out[v] = ReadNote(s.r, 2, v, 0);
-  OpenNotesSlot(s.r, "", 2);
+    if (HasNote(s.r, kOwnNotes, v)) out[v] = ReadNote(s.r, kOwnNotes, v, 0);
+  OpenNotesSlot(s.r, "", kOwnNotes);
   return out;
 }
 

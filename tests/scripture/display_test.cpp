@@ -263,20 +263,20 @@ TEST_F(DisplayTest, VerseWithANoteShowsItsMarkAndItsTextMovesRight) {
   Load();
   WriteNotes("QUORIN", 0, {13, 0}, "#GEN  1:  1  note\r\n");
   WriteNotes("MIENNES", 0, {13, 13}, "#GEN  1:  1  note\r\n");
-  OpenNotesSlot(r, "QUORIN", 1);
-  ASSERT_TRUE(r.notes().slots[0].open);
+  OpenNotesSlot(r, "QUORIN", kSuppliedNotes);
+  ASSERT_TRUE(r.notes().slot(kSuppliedNotes).open);
   Screen(1);
   EXPECT_EQ(Row(1), "GEN  1:  1 °  Dieu");
   EXPECT_EQ(test::RowAttrs(r.page(), 2, 11, 13), "4E4E0E");
-  EXPECT_TRUE(r.scripture().note_flag[0]);
+  EXPECT_TRUE(r.scripture().note_mark(kSuppliedNotes));
   Screen(2);
   EXPECT_EQ(Row(1), "GEN  1:  2  créa");
-  EXPECT_FALSE(r.scripture().note_flag[0]);
+  EXPECT_FALSE(r.scripture().note_mark(kSuppliedNotes));
 
-  OpenNotesSlot(r, "MIENNES", 2);
+  OpenNotesSlot(r, "MIENNES", kOwnNotes);
   Screen(2);
   EXPECT_EQ(Row(1), "GEN  1:  2 *  créa");
-  EXPECT_TRUE(r.scripture().note_flag[1]);
+  EXPECT_TRUE(r.scripture().note_mark(kOwnNotes));
   Screen(1);
   EXPECT_EQ(Row(1), "GEN  1:  1 ° *  Dieu");
 }

@@ -15,6 +15,9 @@
 
 namespace quorin {
 
+// How long the notice of a missing or unreadable title screen stays.
+constexpr int kTitleNoticeMs = 5000;
+
 [[noreturn]] void EndProgram(int status) {
   throw ProgramExit{status};
 }
@@ -55,7 +58,7 @@ void LoadMessages(Reader& r) {
   entries.clear();
   std::string code;
   while (static_cast<int>(entries.size()) < kCatalogueSize) {
-    if (r.pool.FreeBytes() <= 26) break;
+    if (r.pool.FreeBytes() <= kPoolLowBytes) break;
     if (!parser.NextEntryCode(code)) break;
     // Esc stops the start-up; the keyboard is asked once an entry, not once a character.
     if (r.pf.KeyPressed() && r.pf.ReadKey() == kEsc) EndProgram(kExitStopped);
@@ -113,7 +116,7 @@ void ShowTitleScreen(Reader& r) {
     const bool unreadable = file.open_status() == OpenStatus::kUnreadable;
     p.Write(r.Msg("M12") + r.config.screen_file + r.Msg(unreadable ? "M13B" : "M13"));
     r.pf.Present();
-    r.pf.Delay(5000);
+    r.pf.Delay(kTitleNoticeMs);
   } else {
     std::string line;
     for (int row = 1; file.ReadLine(line, 255); ++row) {
@@ -130,7 +133,7 @@ void ShowTitleScreen(Reader& r) {
 
 std::string ElapsedTimeText(Reader& r, uint32_t since_ticks) {
   const int32_t ticks = static_cast<int32_t>(r.pf.Ticks() - since_ticks);
-  const long seconds = std::lround(ticks / 18.2);
+  const long seconds = std::lround(ticks * 10.0 / kTicksPerTenSeconds);
   const std::string secs = std::to_string(seconds % 60) + r.Msg("M86");
   if (seconds < 60) return secs;
   return std::to_string(seconds / 60) + r.Msg("M80") + secs;

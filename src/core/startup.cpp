@@ -28,6 +28,9 @@
 namespace quorin {
 namespace {
 
+// How long the load's report stays on the screen before the first verse.
+constexpr int kLoadReportMs = 1000;
+
 // The end of a run, however it ended: the list's last lines, held ones too, go to its file
 // now rather than when the reader goes. Every other file closes with the handle that holds it.
 // Every way out of a run passes here: the list is written out, and QUORIN.TMP, when this
@@ -125,7 +128,7 @@ void Shutdown(Reader& r) {
   p.Write(r.Msg("M47"));
   ShowElapsedTime(r, r.core.start_ticks);
   r.pf.Present();
-  r.pf.Delay(1000);
+  r.pf.Delay(kLoadReportMs);
   p.SetAttr(r.core.saved_text_attr);
   r.pf.MouseReset();
 }

@@ -70,7 +70,7 @@ std::FILE* OpenForAppend(const std::string& path) {
 // Whether a line of the list names `answer`: the line as the list reader sees it (up to the
 // end-of-file mark, cut to its 255 characters).
 bool NamesAnswer(Reader& r, const std::string& raw, const std::string& answer) {
-  const std::string line = raw.substr(0, std::min(raw.find_first_of("\r\n\x1a"), kMaxLine));
+  const std::string line = raw.substr(0, std::min(raw.find_first_of(kLineStops), kMaxLine));
   const ParsedReference p = ParseReference(r, line);
   return p.valid && p.text == answer;
 }
@@ -96,7 +96,7 @@ bool RewriteWithout(Reader& r, const std::string& answer) {
   while (in.ReadRawLine(raw, &in_text)) {
     if (in_text && NamesAnswer(r, raw, answer)) {
       // A mark inside a removed line still ends the text, and what follows it stays.
-      const size_t mark = raw.find('\x1a');
+      const size_t mark = raw.find(kEndOfFileMark);
       if (mark == std::string::npos) continue;
       raw.erase(0, mark);
     }

@@ -250,7 +250,7 @@ class Rebuild {
       ExpandTabs(paragraph);
       // An end-of-file mark that began a written line would be read as the end of the line
       // before it, and the note would change at every rebuild: it becomes a space too.
-      std::replace(paragraph.begin(), paragraph.end(), '\x1a', ' ');
+      std::replace(paragraph.begin(), paragraph.end(), kEndOfFileMark, ' ');
       // Offsets in the source count only for a notes text, which is never converted.
       if (utf8_) paragraph = UserTextToCp437(paragraph);
       if (!Segments(paragraph, start, on_segment)) return Walk::kStopped;

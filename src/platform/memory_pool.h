@@ -12,6 +12,8 @@
 namespace quorin {
 
 inline constexpr size_t kDefaultHeapBytes = 367008;
+// The message and dictionary loaders stop once no more than this is left free.
+inline constexpr size_t kPoolLowBytes = 26;
 
 class MemoryPool {
  public:

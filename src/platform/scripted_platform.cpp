@@ -2,7 +2,6 @@
 #include "platform/scripted_platform.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 
 #include "platform/cp437.h"
@@ -222,7 +221,7 @@ MouseReading ScriptedPlatform::MouseStatus() {
 }
 
 uint32_t ScriptedPlatform::Ticks() {
-  return static_cast<uint32_t>(static_cast<int64_t>(std::floor(now_ms_ * 18.2 / 1000.0)));
+  return static_cast<uint32_t>(static_cast<int64_t>(now_ms_ * kTicksPerTenSeconds / 10000));
 }
 
 bool ScriptedPlatform::PrinterReady() {

@@ -12,6 +12,8 @@ namespace quorin {
 
 // The end-of-file mark of a text file: the text ends at it.
 inline constexpr char kEndOfFileMark = 26;
+// The bytes that end a line's text: CR, LF and the end-of-file mark.
+inline constexpr char kLineStops[] = {'\r', '\n', kEndOfFileMark, '\0'};
 
 class TextFileReader {
  public:

@@ -11,6 +11,9 @@
 namespace quorin {
 namespace {
 
+// A held button moves the cursor again after this long.
+constexpr int kButtonRepeatMs = 200;
+
 struct EditOptions {
   bool numeric = false;      // /N
   bool upper = false;        // /U
@@ -147,7 +150,7 @@ bool Editor::Click(const MouseReading& m) {
       Cursor(c);
       pos_ = c - x0_ + 1;
     }
-    s_.pf.Delay(200);  // a held button moves the cursor again every 200 ms
+    s_.pf.Delay(kButtonRepeatMs);
     return false;
   }
   if (field_row > 2 && row == 1) {

@@ -139,9 +139,9 @@ void LoadDictionary(Reader& r, bool spill) {
   uint8_t* const flags = d.in_memory;
   // A word stays in memory while its length + 50 bytes are free, so the renderer's fixed
   // copy from the start of the last one stays inside the pool. It also leaves more than
-  // 26 bytes free: only the pool as the load finds it can stop it at once.
+  // kPoolLowBytes free: only the pool as the load finds it can stop it at once.
   static_assert(1 + kWordCopyBytes <= 50);
-  bool stop = r.pool.FreeBytes() <= 26;
+  bool stop = r.pool.FreeBytes() <= kPoolLowBytes;
   d.word_spans.reserve(kMaxWords);
   uint32_t temp_size = 0;
   size_t count = 0;
@@ -256,8 +256,8 @@ uint16_t LookUpInDictionaryFile(Reader& r, std::string_view word) {
   // A word is shown with at most kShownWordLength characters, which a longer one begins
   // with; a word of letters holds no line end.
   if (!word.empty() && word.size() <= kShownWordLength &&
-      word.find_first_of("\r\n\x1a") == std::string_view::npos) {
-    const std::string_view text = bytes.substr(0, bytes.find('\x1a'));
+      word.find_first_of(kLineStops) == std::string_view::npos) {
+    const std::string_view text = bytes.substr(0, bytes.find(kEndOfFileMark));
     auto line_end = [&text](size_t i) {
       return i >= text.size() || text[i] == '\r' || text[i] == '\n';
     };

@@ -393,9 +393,9 @@ AskedReferences AskReferences(Reader& r, const std::string& default_text) {
       // The reference stands, in the current book; the word that was meant as a book is
       // said, so that the user knows why.
       if (!out.parsed.unknown_book.empty())
-        ShowStatusTimed(r.scr, r.Msg("M9L") + out.parsed.unknown_book, 2000, true);
+        ShowStatusTimed(r.scr, r.Msg("M9L") + out.parsed.unknown_book, kNoticeMs, true);
     } else {
-      ShowStatusTimed(r.scr, r.Msg("M9"), 2000, true);
+      ShowStatusTimed(r.scr, r.Msg("M9"), kNoticeMs, true);
     }
   }
   ClearStatus(r.scr, 0);

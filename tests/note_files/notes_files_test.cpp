@@ -15,16 +15,9 @@
 namespace quorin {
 namespace {
 
-std::string Index(int32_t flag, const std::vector<int32_t>& offsets) {
-  std::string tab;
-  auto put = [&](int32_t n) {
-    for (int i = 0; i < 4; ++i)
-      tab.push_back(static_cast<char>((static_cast<uint32_t>(n) >> (8 * i)) & 0xFF));
-  };
-  put(flag);
-  put(0);
-  for (int32_t o : offsets) put(o);
-  return tab;
+std::string Index(int32_t flag, std::vector<int32_t> offsets) {
+  offsets.insert(offsets.begin(), {flag, 0});
+  return test::NotesIndexBytes(offsets);
 }
 
 // Lines read one after another from a text file holding these bytes.

@@ -21,6 +21,7 @@
 namespace quorin {
 namespace {
 
+using test::NotesIndexBytes;
 using test::ReadFile;
 using test::Session;
 using test::WriteFile;
@@ -65,9 +66,7 @@ struct OldNotes {
       notes[v] = {"note du verset " + std::to_string(v)};
     }
     if (unindexed) text += Record(5, "jamais vue");
-    for (int32_t o : index)
-      for (int k = 0; k < 4; ++k)
-        tab.push_back(static_cast<char>((static_cast<uint32_t>(o) >> (8 * k)) & 0xFF));
+    tab = NotesIndexBytes(index);
   }
   void Write(const std::filesystem::path& dir) const {
     std::filesystem::remove_all(dir);

@@ -79,14 +79,10 @@ std::string Header(const std::string& reference) {
 }
 
 std::string IndexBytes(const std::vector<std::pair<int, int32_t>>& entries, int32_t flag = 0) {
-  std::string tab(4 * (test::kStandardVerseCount + 2), '\0');
-  auto put = [&](size_t record, int32_t value) {
-    for (int k = 0; k < 4; ++k)
-      tab[4 * record + k] = static_cast<char>((static_cast<uint32_t>(value) >> (8 * k)) & 0xFF);
-  };
-  put(0, flag);
-  for (const auto& [verse, offset] : entries) put(static_cast<size_t>(verse) + 1, offset);
-  return tab;
+  std::vector<int32_t> records(test::kStandardVerseCount + 2, 0);
+  records[0] = flag;
+  for (const auto& [verse, offset] : entries) records[static_cast<size_t>(verse) + 1] = offset;
+  return test::NotesIndexBytes(records);
 }
 
 // Verses of GEN 1 are VerseIndex 1 to 31.

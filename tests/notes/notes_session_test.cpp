@@ -75,12 +75,8 @@ void WriteMine(const std::vector<PersonalNote>& notes) {
     index[static_cast<size_t>(n.verse + 1)] = static_cast<int32_t>(text.size());
     for (const std::string& l : n.lines) text += l + "\r\n";
   }
-  std::string tab;
-  for (int32_t o : index)
-    for (int i = 0; i < 4; ++i)
-      tab.push_back(static_cast<char>((static_cast<uint32_t>(o) >> (8 * i)) & 0xFF));
   WriteFile("MIENNES.NOT", text);
-  WriteFile("MIENNES.TAB", tab);
+  WriteFile("MIENNES.TAB", NotesIndexBytes(index));
 }
 
 // Index record verse + 1 of MIENNES.TAB.
@@ -328,12 +324,8 @@ TEST(NotesSession, SearchReadsALongScrambledNoteWhole) {
   std::vector<int32_t> index(kStandardVerseCount + 2, 0);
   index[0] = 1;
   index[3] = static_cast<int32_t>(header.size());
-  std::string tab;
-  for (int32_t o : index)
-    for (int i = 0; i < 4; ++i)
-      tab.push_back(static_cast<char>((static_cast<uint32_t>(o) >> (8 * i)) & 0xFF));
   WriteFile("QUORIN.NOT", text);
-  WriteFile("QUORIN.TAB", tab);
+  WriteFile("QUORIN.TAB", NotesIndexBytes(index));
   s.Run("NTcible<Enter>°D");
   EXPECT_EQ(s.r.scripture().pos.v, 2);
   EXPECT_TRUE(s.notices.empty());

@@ -11,8 +11,8 @@
 #include "scripture/coded_text.h"
 #include "scripture/display.h"
 #include "scripture/scripture_state.h"
-#include "scripture/verse_fixture.h"
 #include "support/test_support.h"
+#include "support/verse_fixture.h"
 #include "tools/quorinmk/builder.h"
 
 namespace quorin {

@@ -10,22 +10,13 @@
 #include "scripture/coded_text.h"
 #include "scripture/display.h"
 #include "scripture/scripture_state.h"
-#include "scripture/verse_fixture.h"
 #include "support/test_support.h"
+#include "support/verse_fixture.h"
 
 namespace quorin {
 namespace {
 
-struct CodedTextTest : ::testing::Test {
-  test::TempDir dir;
-  ScriptedPlatform pf;
-  Reader r{pf};
-  test::DataSetFixture fx{std::vector<std::string>{"GEN"}};
-
-  void Load() {
-    fx.Write(dir.path());
-    test::LoadDataSet(r);
-  }
+struct CodedTextTest : ::testing::Test, test::FixtureReader {
   std::string Text(int32_t v) {
     r.scripture().pos.v = v;
     std::string text;

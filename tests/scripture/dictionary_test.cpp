@@ -12,8 +12,8 @@
 #include "scripture/dictionary.h"
 #include "scripture/display.h"
 #include "scripture/scripture_state.h"
-#include "scripture/verse_fixture.h"
 #include "support/test_support.h"
+#include "support/verse_fixture.h"
 
 namespace quorin {
 namespace {

@@ -12,22 +12,13 @@
 #include "platform/scripted_platform.h"
 #include "scripture/display.h"
 #include "scripture/scripture_state.h"
-#include "scripture/verse_fixture.h"
 #include "support/test_support.h"
+#include "support/verse_fixture.h"
 
 namespace quorin {
 namespace {
 
-struct DisplayTest : ::testing::Test {
-  test::TempDir dir;
-  ScriptedPlatform pf;
-  Reader r{pf};
-  test::DataSetFixture fx{std::vector<std::string>{"GEN"}};
-
-  void Load() {
-    fx.Write(dir.path());
-    test::LoadDataSet(r);
-  }
+struct DisplayTest : ::testing::Test, test::FixtureReader {
   void Go(int32_t v) {
     r.scripture().pos.v = v;
     r.scripture().pos.c = r.scripture().pos.b = 1;
@@ -243,17 +234,10 @@ TEST_F(DisplayTest, TextModeShowsTheReferenceWhenTheChapterChanges) {
 }
 
 // A notes pair written by hand: an index of records 0, 1 and one per verse, and the text.
-void WriteNotes(const std::string& base, int32_t flag, const std::vector<int32_t>& offsets,
+void WriteNotes(const std::string& base, int32_t flag, std::vector<int32_t> offsets,
                 const std::string& text) {
-  std::string tab;
-  auto put = [&](int32_t n) {
-    for (int i = 0; i < 4; ++i)
-      tab.push_back(static_cast<char>((static_cast<uint32_t>(n) >> (8 * i)) & 0xFF));
-  };
-  put(flag);
-  put(0);
-  for (int32_t o : offsets) put(o);
-  test::WriteFile(base + ".TAB", tab);
+  offsets.insert(offsets.begin(), {flag, 0});
+  test::WriteFile(base + ".TAB", test::NotesIndexBytes(offsets));
   test::WriteFile(base + ".NOT", text);
 }
 

@@ -5,28 +5,24 @@
 #include "platform/scripted_platform.h"
 #include "scripture/position.h"
 #include "scripture/scripture_state.h"
-#include "scripture/verse_fixture.h"
 #include "support/test_support.h"
+#include "support/verse_fixture.h"
 
 namespace quorin {
 namespace {
 
 // Books of 3, 2 and 1 chapters; chapter 6 opens with verse 0.
 //   GEN: c1 v1-3, c2 v4-5, c3 v6-9;  EXO: c4 v10-11, c5 v12;  LEV: c6 v13-15
-struct PositionTest : ::testing::Test {
-  test::TempDir dir;
-  ScriptedPlatform pf;
-  Reader r{pf};
+struct PositionTest : ::testing::Test, test::FixtureReader {
+  PositionTest() : FixtureReader({"GEN", "EXO", "LEV"}) {}
 
   void SetUp() override {
-    test::DataSetFixture fx({"GEN", "EXO", "LEV"});
     const int verses[][2] = {{1, 3}, {1, 2}, {1, 4}, {2, 2}, {2, 1}, {3, 3}};
     for (int c = 0; c < 6; ++c)
       for (int v = 0; v < verses[c][1]; ++v)
         fx.AddVerse(verses[c][0], c < 3 ? c + 1 : (c < 5 ? c - 2 : 1), "mot");
     fx.SetVerseZero(3, 1);
-    fx.Write(dir.path());
-    test::LoadDataSet(r);
+    Load();
   }
 
   Position At(int32_t v, int32_t c, int32_t b) {

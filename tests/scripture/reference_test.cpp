@@ -6,29 +6,25 @@
 #include "scripture/position.h"
 #include "scripture/reference.h"
 #include "scripture/scripture_state.h"
-#include "scripture/verse_fixture.h"
 #include "support/test_support.h"
+#include "support/verse_fixture.h"
 
 namespace quorin {
 namespace {
 
 // GEN: 2 chapters of 2 verses; PS: 119 chapters, the last with 176 verses and a title
 // (verse 0); J: one chapter of 3 verses.
-struct ReferenceTest : ::testing::Test {
-  test::TempDir dir;
-  ScriptedPlatform pf;
-  Reader r{pf};
+struct ReferenceTest : ::testing::Test, test::FixtureReader {
+  ReferenceTest() : FixtureReader({"GEN", "PS", "J"}) {}
 
   void SetUp() override {
-    test::DataSetFixture fx({"GEN", "PS", "J"});
     for (int c = 1; c <= 2; ++c)
       for (int v = 0; v < 2; ++v) fx.AddVerse(1, c, "mot");
     for (int c = 1; c <= 118; ++c) fx.AddVerse(2, c, "mot");
     fx.SetVerseZero(2, 119);
     for (int v = 0; v <= 176; ++v) fx.AddVerse(2, 119, "mot");
     for (int v = 0; v < 3; ++v) fx.AddVerse(3, 1, "mot");
-    fx.Write(dir.path());
-    test::LoadDataSet(r);
+    Load();
   }
 
   std::string ReferenceOf(int32_t v) {

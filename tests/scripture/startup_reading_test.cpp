@@ -5,8 +5,8 @@
 #include "context/reader.h"
 #include "core/startup.h"
 #include "platform/scripted_platform.h"
-#include "scripture/verse_fixture.h"
 #include "support/test_support.h"
+#include "support/verse_fixture.h"
 #include "tools/quorinmk/builder.h"
 
 namespace quorin {

@@ -7,8 +7,8 @@
 #include "scripture/dictionary.h"
 #include "scripture/scripture_state.h"
 #include "scripture/verse_file.h"
-#include "scripture/verse_fixture.h"
 #include "support/test_support.h"
+#include "support/verse_fixture.h"
 
 namespace quorin {
 namespace {

@@ -103,6 +103,15 @@ std::string RowAttrs(const TextPage& page, int row, int from_col, int to_col) {
   return out;
 }
 
+std::string NotesIndexBytes(const std::vector<int32_t>& records) {
+  std::string tab;
+  tab.reserve(4 * records.size());
+  for (int32_t n : records)
+    for (int i = 0; i < 4; ++i)
+      tab.push_back(static_cast<char>((static_cast<uint32_t>(n) >> (8 * i)) & 0xFF));
+  return tab;
+}
+
 void WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream f(path, std::ios::binary);
   f << bytes;

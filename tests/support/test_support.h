@@ -2,6 +2,7 @@
 // written by hand for the tests that need them.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -49,6 +50,10 @@ std::string RowAttrs(const TextPage& page, int row, int from_col, int to_col);
 void WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);
 bool FileExists(const std::string& path);
+
+// A notes index (.TAB) holding these records, each four bytes, low byte first: record 0
+// the scramble flag, record 1 unused, record v + 1 the offset of verse v's note.
+std::string NotesIndexBytes(const std::vector<int32_t>& records);
 
 // A message file: each entry written as code = 'text'; with apostrophes doubled,
 // converted from UTF-8 to cp437 and scrambled, lines ended CR LF.

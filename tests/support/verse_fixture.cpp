@@ -1,5 +1,5 @@
 // Hand-made data sets for the reading tests.
-#include "scripture/verse_fixture.h"
+#include "support/verse_fixture.h"
 
 #include <cstdio>
 #include <stdexcept>

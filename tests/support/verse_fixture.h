@@ -5,11 +5,12 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
-namespace quorin {
-struct Reader;
-}
+#include "context/reader.h"
+#include "platform/scripted_platform.h"
+#include "support/test_support.h"
 
 namespace quorin::test {
 
@@ -60,6 +61,20 @@ class DataSetFixture {
 // from the current directory into r, reopens QUORIN.TMP for reading and selects the
 // verse window with its cursor at the top, as start-up leaves them.
 void LoadDataSet(Reader& r);
+
+// A reader on the scripted platform over a hand-made data set, in a fresh current
+// directory: the verses go into fx, then Load() writes and loads them.
+struct FixtureReader {
+  explicit FixtureReader(std::vector<std::string> abbrs = {"GEN"}) : fx(std::move(abbrs)) {}
+  void Load() {
+    fx.Write(dir.path());
+    LoadDataSet(r);
+  }
+  TempDir dir;
+  ScriptedPlatform pf;
+  Reader r{pf};
+  DataSetFixture fx;
+};
 
 // The pool bytes that start-up has used when the dictionary begins to load (messages,
 // dictionary tables, verse table), for the data set in the current directory.

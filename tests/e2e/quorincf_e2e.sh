@@ -35,16 +35,16 @@ default_lines() {
 dir="$work/full"
 start "$dir" 80 25
 wait_for "(R/M)?"
-screen=$(tmx capture-pane -p -t "$session")
-grep -qF "    ╔══════════════════════════════════════════════════════════════════════╗" <<<"$screen" \
+shown=$(screen)
+grep -qF "    ╔══════════════════════════════════════════════════════════════════════╗" <<<"$shown" \
   || fail "no banner frame"
-grep -qF "▄█▀▀▀█▄  █     █  ▄█▀▀▀█▄  █▀▀▀▀█▄  ▀█▀  █▄    █" <<<"$screen" || fail "no block letters"
-grep -qxF "                    Programme de configuration Version 2.1" <<<"$screen" \
+grep -qF "▄█▀▀▀█▄  █     █  ▄█▀▀▀█▄  █▀▀▀▀█▄  ▀█▀  █▄    █" <<<"$shown" || fail "no block letters"
+grep -qxF "                    Programme de configuration Version 2.1" <<<"$shown" \
   || fail "no version line"
-grep -qxF "               Voulez-vous <R>établir aux valeurs par défaut ou" <<<"$screen" \
+grep -qxF "               Voulez-vous <R>établir aux valeurs par défaut ou" <<<"$shown" \
   || fail "first question not centred on row 19"
 # Yellow on red for the banner, yellow on black below it (tmux reports one SGR per change).
-colours=$(tmx capture-pane -p -e -t "$session")
+colours=$(styled_screen)
 row1=$(sed -n 1p <<<"$colours")
 row19=$(sed -n 19p <<<"$colours")
 [[ $row1 == *$'\e[93m'* && $row1 == *$'\e[41m'* ]] || fail "banner not yellow on red"
@@ -97,6 +97,6 @@ answer "M" "<E>pson, <H>P Laserjet?"
 tmx send-keys -t "$session" Escape
 wait_for "EXIT=1"
 [ ! -e "$dir/QUORIN.CFG" ] || fail "Esc left a QUORIN.CFG"
-tmx capture-pane -p -t "$session" | grep -qF "abandon par Échap" || fail "Esc not reported"
+screen | grep -qF "abandon par Échap" || fail "Esc not reported"
 
 echo "quorincf e2e: passed"

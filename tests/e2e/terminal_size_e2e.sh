@@ -85,7 +85,7 @@ session=mono
 tmx new-session -d -s "$session" -x 80 -y 25 \
   "cd '$work' && NO_COLOR=1 '$quorin'; echo \"EXIT=\$?\"; exec sleep 600"
 wait_for "GEN  1:  1  In the beginning God created the heaven and the earth."
-styled=$(tmx capture-pane -e -p -t "$session")
+styled=$(styled_screen)
 # Colour codes are 30-37, 40-47, 90-97, 100-107 and the 38/48 forms; 39 and 49 are the
 # terminal's own colours.
 if grep -qE $'\033\\[([0-9;]*;)?(3[0-8]|4[0-8]|9[0-7]|10[0-7])[;m]' <<<"$styled"; then

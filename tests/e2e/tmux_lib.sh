@@ -15,6 +15,8 @@ e2e_cleanup() { tmx kill-server 2>/dev/null || true; rm -rf "$work"; }
 trap e2e_cleanup EXIT
 
 screen() { tmx capture-pane -p -t "$session"; }
+# The screen with its colours and attributes as escape sequences (one SGR per change).
+styled_screen() { tmx capture-pane -p -e -t "$session"; }
 fail() { echo "FAIL: $*"; echo "--- screen ---"; screen || true; exit 1; }
 key() { tmx send-keys -t "$session" "$@"; }
 

@@ -1,11 +1,8 @@
 // Terminal platform under tmux: the demo program on a real pseudo-terminal, driven by keys
 // and mouse reports, and the terminal it leaves behind after a normal end and a crash.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -13,61 +10,20 @@
 #include <thread>
 
 #include "support/test_support.h"
+#include "support/tmux_session.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using quorin::test::X10Report;
 
-// A shell quote for any bytes but NUL.
-std::string Quote(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
-std::string Capture(const std::string& command) {
-  std::string out;
-  FILE* p = ::popen(command.c_str(), "r");
-  if (p == nullptr) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  ::pclose(p);
-  return out;
-}
-
-class TmuxSession {
+// The demo's pane: 100 x 30, with what the tests read of the terminal it leaves behind.
+class TmuxSession : public quorin::test::TmuxSession {
  public:
-  explicit TmuxSession(const std::string& name)
-      : tmux_("tmux -L quorin-" + name + "-" + std::to_string(::getpid()) + " -f /dev/null ") {}
-  ~TmuxSession() { Run("kill-server"); }
-
-  bool Start() {
-    return Run("new-session -d -s t -x 100 -y 30 " +
-               Quote("env TERM=tmux-256color PS1='$ ' /bin/sh")) == 0;
-  }
-  int Run(const std::string& args) {
-    return std::system((tmux_ + args + " >/dev/null 2>&1").c_str());
-  }
-  void Keys(const std::string& keys) { Run("send-keys -t t " + keys); }
-  void Literal(const std::string& bytes) { Run("send-keys -t t -l " + Quote(bytes)); }
-  void Line(const std::string& text) {
-    Literal(text);
-    Keys("Enter");
-  }
-  std::string Screen() { return Capture(tmux_ + "capture-pane -p -t t"); }
+  using quorin::test::TmuxSession::TmuxSession;
+  bool Start() { return quorin::test::TmuxSession::Start(100, 30); }
   // "alternate-screen mouse-reporting" flags of the pane, "0 0" once the terminal is back.
-  std::string Flags() {
-    return Capture(tmux_ + "display -p -t t '#{alternate_on} #{mouse_any_flag}'");
-  }
-  bool WaitFor(const std::string& text) {
-    for (int i = 0; i < 200; ++i) {
-      if (Screen().find(text) != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    ADD_FAILURE() << "never saw \"" << text << "\" on:\n" << Screen();
-    return false;
-  }
+  std::string Flags() { return Display("#{alternate_on} #{mouse_any_flag}"); }
   // Echo, canonical input and signals are back on in the shell's terminal.
   void ExpectSaneTerminal() {
     Line(
@@ -75,25 +31,12 @@ class TmuxSession {
         "sane-$((2+2))");
     EXPECT_TRUE(WaitFor("sane-4"));
   }
-
- private:
-  std::string tmux_;
 };
-
-bool HaveTmux() {
-  return std::system("tmux -V >/dev/null 2>&1") == 0;
-}
-
-// X10 mouse report as a terminal sends it: button, column and row offset by 32.
-std::string X10(int b, int col, int row) {
-  return std::string("\x1b[M") + static_cast<char>(32 + b) + static_cast<char>(32 + col) +
-         static_cast<char>(32 + row);
-}
 
 class TerminalTmux : public testing::Test {
  protected:
   void SetUp() override {
-    if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+    if (!quorin::test::HaveTmux()) GTEST_SKIP() << "tmux is not installed";
     // The stand-in spooler keeps each job in a file.
     std::ofstream lp(dir_ / "lp");
     lp << "#!/bin/sh\ncat > \"$(dirname \"$0\")/job\"\n";
@@ -121,7 +64,7 @@ TEST_F(TerminalTmux, KeysClicksShellPrinterAndResizeThenCleanEnd) {
        {"key 0,72", "key 0,63", "key 0,81", "key 0,83", "key 0,71", "key 130", "key 27"})
     EXPECT_TRUE(tmux.WaitFor(k));
 
-  tmux.Literal(X10(0, 10, 3) + X10(3, 10, 3));  // press and release in one write
+  tmux.Literal(X10Report(0, 10, 3) + X10Report(3, 10, 3));  // press and release in one write
   EXPECT_TRUE(tmux.WaitFor("mouse 1 72,16"));
   EXPECT_TRUE(tmux.WaitFor("released"));
   tmux.Literal("\x1b[<2;1;25M\x1b[<2;1;25m");

@@ -18,6 +18,10 @@ struct ConfigCase {
   std::string verse;
 };
 
+void PrintTo(const ConfigCase& c, std::ostream* os) {
+  *os << c.name << ": " << testing::PrintToString(c.lines);
+}
+
 class ConfigLines : public testing::TestWithParam<ConfigCase> {};
 
 TEST_P(ConfigLines, GiveTheExpectedFields) {

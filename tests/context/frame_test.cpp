@@ -19,6 +19,10 @@ struct ParseCase {
   Entries expected;
 };
 
+void PrintTo(const ParseCase& c, std::ostream* os) {
+  *os << c.name << ": " << testing::PrintToString(c.lines);
+}
+
 class MessageSyntax : public testing::TestWithParam<ParseCase> {};
 
 TEST_P(MessageSyntax, Parses) {

@@ -122,6 +122,13 @@ const Case kCases[] = {
     {"mouse report cut short is dropped", {{0, "\x1b[M !"}}, 1000, {}},
 };
 
+// A failing case prints as its bytes and the keys it expects, not as raw memory.
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.name << ":";
+  for (const Step& s : c.steps) *os << " at " << s.at_ms << " " << testing::PrintToString(s.bytes);
+  *os << ", end " << c.end_ms << ", keys " << testing::PrintToString(c.keys);
+}
+
 class KeyDecoderCases : public testing::TestWithParam<Case> {};
 
 TEST_P(KeyDecoderCases, Decodes) {

@@ -4,8 +4,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <system_error>
 
+#include "platform/error_text.h"
 #include "platform/safe_file.h"
 
 namespace quorin::cf {
@@ -35,12 +35,8 @@ constexpr std::array<std::string_view, kLastFileLine - kFirstFileLine + 1> kDefa
     "QUORIN.DIC", "QUORIN.VER", "QUORIN.COD", "QUORIN.SCR", "QUORIN.HLP", "QUORIN.MES",
 };
 
-std::string ErrnoText(int error) {
-  return std::error_code(error, std::generic_category()).message();
-}
-
 std::string CannotWrite(const std::filesystem::path& file, int error) {
-  return "écriture de " + file.filename().string() + " impossible : " + ErrnoText(error);
+  return "écriture de " + file.filename().string() + " impossible : " + SystemErrorText(error);
 }
 
 }  // namespace
@@ -105,7 +101,7 @@ ReadResult ReadConfigFile(const std::filesystem::path& file, const FileFaults* f
       result.error = "lecture de " + name + " impossible : ce n'est pas un fichier ordinaire";
       return result;
     case OpenStatus::kUnreadable:
-      result.error = "lecture de " + name + " impossible : " + ErrnoText(in.error());
+      result.error = "lecture de " + name + " impossible : " + SystemErrorText(in.error());
       return result;
   }
   int count = 0;
@@ -128,7 +124,7 @@ ReadResult ReadConfigFile(const std::filesystem::path& file, const FileFaults* f
     }
   }
   if (in.failed()) {
-    result.error = "lecture de " + name + " impossible : " + ErrnoText(in.error());
+    result.error = "lecture de " + name + " impossible : " + SystemErrorText(in.error());
     return result;
   }
   if (count < kLineCount && line_started) finish_line();

@@ -111,7 +111,8 @@ TEST_F(ConfigFileTest, FailedWriteLeavesTheOldFile) {
   std::filesystem::create_directories(dir_ / "QUORIN.CFG.tmp" / "inside");
   const auto error = WriteConfigFile(ConfigFile(), DefaultLines());
   ASSERT_NE(error, std::nullopt);
-  EXPECT_NE(error->find("écriture de QUORIN.CFG impossible"), std::string::npos) << *error;
+  // The system's reason in French too, whatever the locale.
+  EXPECT_EQ(*error, "écriture de QUORIN.CFG impossible : le fichier existe déjà");
   EXPECT_EQ(ReadBytes(ConfigFile()), "old\r\n");
 }
 

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/cp437.h"
+#include "platform/error_text.h"
 #include "platform/safe_file.h"
 #include "platform/scramble.h"
 #include "scripture/word_code.h"

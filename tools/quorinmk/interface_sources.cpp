@@ -7,6 +7,7 @@
 #include <map>
 #include <sstream>
 
+#include "platform/error_text.h"
 #include "platform/safe_file.h"
 #include "platform/scramble.h"
 

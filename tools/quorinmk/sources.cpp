@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "platform/error_text.h"
 #include "platform/host_files.h"
 #include "platform/safe_file.h"
 #include "tools/quorinmk/builder.h"

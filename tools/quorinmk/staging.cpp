@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/error_text.h"
 #include "platform/safe_file.h"
 #include "tools/quorinmk/text_convert.h"
 

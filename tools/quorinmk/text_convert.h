@@ -38,7 +38,4 @@ size_t FindInvalidUtf8(std::string_view text);
 // "U+2019 ’" for reports.
 std::string DescribeCodePoint(char32_t cp);
 
-// A system error number in French words: the builder speaks French whatever the locale.
-std::string SystemErrorText(int error);
-
 }  // namespace quorin::mk

@@ -65,6 +65,8 @@ struct Reader {
   // display shows it.
   std::function<void(Reader&, uint8_t marker, bool ask_reference)> show_verse_note;
   std::function<void(Reader&)> notes_menu;
+  // The results view over the open list, opened from the search and list menus.
+  std::function<void(Reader&)> results_view;
   // The user chose another personal notes file or list: what the next run starts with is
   // kept at once, not only at the quit.
   std::function<void(Reader&)> file_choice_changed;

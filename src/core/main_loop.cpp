@@ -15,6 +15,7 @@
 #include "note_files/notes_files.h"
 #include "note_files/notes_state.h"
 #include "notes/notes_menu.h"
+#include "results/results_view.h"
 #include "screen/areas.h"
 #include "screen/help.h"
 #include "screen/hotkeys.h"
@@ -281,6 +282,7 @@ const MenuCommand kMainCommands[] = {
     {kNoteMarker1, 0, NoteOfSlot1, false},
     {kNoteMarker2, 0, NoteOfSlot2, false},
     {'O', 0, OptionsMenu, false},
+    {'C', 0, ResultsView, false},
 };
 
 // The main commands: F1 and "$" as in every menu, the quit question left to the loop.

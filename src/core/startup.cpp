@@ -16,6 +16,7 @@
 #include "note_files/notes_files.h"
 #include "note_files/notes_state.h"
 #include "notes/notes_menu.h"
+#include "results/results_view.h"
 #include "screen/areas.h"
 #include "screen/hotkeys.h"
 #include "scripture/dictionary.h"
@@ -64,6 +65,7 @@ void RunReader(Reader& r) {
   r.diagnostic_menu = DiagnosticMenu;
   r.show_verse_note = ShowVerseNote;
   r.notes_menu = NotesMenu;
+  r.results_view = ResultsView;
   r.file_choice_changed = WriteKeptState;
   r.notes() = NotesState{};
   r.notes().slot(kSuppliedNotes).base_name = "QUORIN";

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace quorin {
 struct Reader;
@@ -33,6 +34,15 @@ bool ReopenListForAppend(Reader& r);
 // existing regular file, without a word on the status line; `name` is what the name field
 // and the list menu show. False, and no list open, when it cannot be.
 bool OpenKeptListFile(Reader& r, const std::string& name, const std::string& path);
+
+// The lines of the open list, read from its first one; the list is open for appending
+// again after. False (a failure recorded for CheckListIO) when none is open or it cannot
+// be read whole.
+bool ReadListLines(Reader& r, std::vector<std::string>& lines);
+
+// Whether a text for people may be written at `path` (named `name`): not one of the
+// reader's own files (said with "M97"), and an existing file only when the user agrees.
+bool MayWriteUserFile(Reader& r, const std::string& name, const std::string& path);
 
 // The menu commands: save, show/print/write, remove a reference, delete a list file.
 void SaveList(Reader& r);

@@ -18,7 +18,7 @@
 namespace quorin {
 namespace {
 
-constexpr int kMenuRows = 6, kMenuColumns = 40;
+constexpr int kMenuRows = 7, kMenuColumns = 40;
 
 // Whether two list names lead to the same file: the same text, or one file reached by
 // two spellings (the host matches names without regard to case).
@@ -40,6 +40,11 @@ const MenuCommand kListCommands[] = {
     {'I', 0, ShowList, false},
     {'E', 0, RemoveReference, false},
     {'D', 0, DeleteListFile, false},
+    {'V', 0,
+     [](Reader& r) {
+       if (r.results_view) r.results_view(r);
+     },
+     false},
     {0, kF2, AddCurrentReference, false},
 };
 

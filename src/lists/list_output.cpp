@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "context/config.h"
 #include "context/reader.h"
@@ -223,6 +224,27 @@ std::string ForPeople(const std::string& listing) {
 }
 
 }  // namespace
+
+bool MayWriteUserFile(Reader& r, const std::string& name, const std::string& path) {
+  if (IsReadersOwnFile(r, path)) {
+    ShowStatusTimed(r.scr, r.Msg("M12") + name + r.Msg("M97"), 2000, true);
+    return false;
+  }
+  return MayReplace(r, name, path);
+}
+
+bool ReadListLines(Reader& r, std::vector<std::string>& lines) {
+  lines.clear();
+  TextFileReader in;
+  const bool opened = OpenForReading(r, in);
+  std::string line;
+  while (opened && in.ReadLine(line, kMaxLine)) lines.push_back(line);
+  const bool read = opened && !in.Failed();
+  in.Close();
+  const bool reopened = r.list().open && ReopenListForAppend(r);
+  if (!read || !reopened) r.list().last_io_failed = true;
+  return read && reopened;
+}
 
 void ShowList(Reader& r) {
   r.scripture().print_stop_key = 0;

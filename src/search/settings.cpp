@@ -47,7 +47,7 @@ void DrawSearchMenu(Reader& r) {
   r.page().Write(r.Msg("M74") + r.Msg("M74B") + RightAligned(s.start_reference, 8) + ", " +
                  r.Msg("M75") + RightAligned(s.end_reference, 8) + ", " + r.Msg("M76") +
                  std::to_string(s.unit_count) + std::string(1, static_cast<char>(unit_letter)) +
-                 ", " + r.Msg("M77") + r.Msg(r.list().collect ? "M78" : "M79"));
+                 ", " + r.Msg("M77") + r.Msg(r.list().collect ? "M78" : "M79") + r.Msg("M107"));
 }
 
 // The unit field read as a decimal number, leading spaces allowed; 0 when it is none.
@@ -81,6 +81,11 @@ const MenuCommand kSearchCommands[] = {
     {'A', 0, [](Reader& r) { RunSearch(r, 'A'); }, false},
     {'L', 0, [](Reader& r) { RunSearch(r, 'L'); }, false},
     {'C', 0, [](Reader& r) { RunSearch(r, 'C'); }, false},
+    {'V', 0,
+     [](Reader& r) {
+       if (r.results_view) r.results_view(r);
+     },
+     false},
     {0, kF5, [](Reader& r) { RunSearch(r, 'R'); }, false},
     {0, kF6, [](Reader& r) { RunSearch(r, 'A'); }, false},
     {0, kF7, AskStart, true},

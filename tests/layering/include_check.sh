@@ -17,7 +17,8 @@ declare -A uses=(
   [lists]="scripture"
   [search]="lists"
   [notes]="scripture"
-  [core]="notes search"
+  [results]="search"
+  [core]="notes search results"
   [config_utility]="platform"
   [tools/quorinmk]="platform scripture/word_code.h config_utility/config_file.h"
 )

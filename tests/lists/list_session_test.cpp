@@ -269,9 +269,9 @@ TEST(ListSession, ANameWithAWildcardOpensTheSelectorAndTheChosenFileIsOpened) {
 TEST(ListSession, AClickOnALineOfTheMenuRunsItsCommand) {
   Session s(test::ListMessages());
   WriteFile(s.dir / "LISTE.IND", ListText({Ref("EXO", 2, 1)}));
-  // The menu's interior starts at column 21, row 10: its fourth line shows the list. The
+  // The menu's interior starts at column 21, row 9: its fourth line shows the list. The
   // press comes once the list's notice is over.
-  s.Run(std::string(kOpenList) + "I<Wait 10000><Click 25,13>");
+  s.Run(std::string(kOpenList) + "I<Wait 10000><Click 25,12>");
   EXPECT_EQ(s.Row(24), "Texte des versets ou références (T/R) ?");
 }
 

@@ -230,6 +230,16 @@ const Required kRequiredCodes[] = {
     {"MDGP", "stack and free memory, $P: before the stack"},
     {"MDGM", "stack and free memory, $P: before the free memory"},
     {"MAIF", "help context letters"},
+    {"M100", "results view header, verses"},
+    {"M101", "results view header, occurrences"},
+    {"M102", "results view keys"},
+    {"M103", "concordance file name"},
+    {"M104", "concordance marks"},
+    {"M105", "concordance written"},
+    {"M106", "results view of an empty list"},
+    {"M107", "search menu, results view row"},
+    {"MRVT", "results view keys typed"},
+    {"MRVF", "results view letters"},
 };
 
 TEST(MessageFile, SourceLinesSurviveConversionAndScrambling) {
@@ -268,7 +278,8 @@ TEST(MessageFile, HoldsEveryCodeTheReaderAsksForAndNothingElse) {
 }
 
 TEST(MessageFile, OnlyMenuTextsBreakLines) {
-  const std::set<std::string> multi_line = {"M39", "M56", "M74", "M75", "M76", "M77", "M89"};
+  const std::set<std::string> multi_line = {"M39", "M56", "M74", "M75",
+                                            "M76", "M77", "M89", "M107"};
   for (const auto& [code, text] : Messages().entries) {
     SCOPED_TRACE(code);
     for (size_t i = 0; i < text.size(); ++i) {
@@ -292,13 +303,14 @@ struct PairCase {
 
 TEST(HotKeyPairs, LineUpTypedKeysWithCommandLetters) {
   const PairCase cases[] = {
-      {"MMPT", "MMPF", "AVRINOPEQ", false}, {"MMIT", "MMIF", "AOSIED", true},
+      {"MMPT", "MMPF", "AVRINOPEQ", false}, {"MMIT", "MMIF", "AOSIEDV", true},
       {"MMNT", "MMNF", "ELTPCR", true},     {"MMOT", "MMOF", "S", true},
-      {"MMRT", "MMRF", "EISPFRALC", true},  {"MNOT", "MNOF", "O", false},
+      {"MMRT", "MMRF", "EISPFRALCV", true}, {"MNOT", "MNOF", "O", false},
       {"M45T", "M45F", "M", false},         {"M57T", "M57F", "C", false},
       {"M58T", "M58F", "EIF", true},        {"M32T", "M32F", "DC", true},
       {"M37T", "M37F", "N", false},         {"MEXT", "MEXF", "EOXNMF", false},
       {"MVCT", "MVCF", "VC", true},         {"MAIT", "MAIF", "GIRPNO", true},
+      {"MRVT", "MRVF", "LF", true},
   };
   for (const PairCase& pc : cases) {
     SCOPED_TRACE(std::string(pc.t) + "/" + pc.f);
@@ -408,10 +420,10 @@ TEST(MenuWindows, RowsFitAndStartWithTheirKeys) {
        Msg("M39") + kCrLf + Msg("M40") + kDegree + "=\"QUORIN\", *=\"MESNOTES\", " + Msg("M41") +
            "=N",
        7, 55, "MMNT"},
-      {"lists", Msg("M56"), 6, 40, "MMIT"},
+      {"lists", Msg("M56"), 7, 40, "MMIT"},
       {"options", Msg("M89"), 2, 65, "MMOT"},
-      {"search, collect off", search + Msg("M79"), 10, 70, "MMRT"},
-      {"search, collect on", search + Msg("M78"), 10, 70, "MMRT"},
+      {"search, collect off", search + Msg("M79") + Msg("M107"), 10, 70, "MMRT"},
+      {"search, collect on", search + Msg("M78") + Msg("M107"), 10, 70, "MMRT"},
   };
   for (const MenuCase& mc : cases) {
     SCOPED_TRACE(mc.name);
@@ -722,7 +734,8 @@ std::vector<std::string> TypographyFaults(const std::string& where, const std::s
 
 TEST(Typography, CatalogueAndHelpKeepTheRulesOfFrenchText) {
   // Texts that lay out columns: the menus (a key, two spaces, its command) and the bottom line.
-  const std::set<std::string> menus = {"M39", "M56", "M74", "M74B", "M75", "M76", "M77", "M89"};
+  const std::set<std::string> menus = {"M39", "M56", "M74", "M74B", "M75",
+                                       "M76", "M77", "M89", "M107"};
   // Key pairs and letter sets are no sentences.
   auto letters_only = [](const std::string& code) {
     const bool pair_of_a_question = code.size() == 4 &&

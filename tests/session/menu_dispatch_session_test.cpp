@@ -66,7 +66,7 @@ std::string Click(int column, int row) {
 
 // The centred windows of the menus: their first lines are rows 10 (list), 8 (search)
 // and 12 (options); column 40 lies inside each.
-const std::string kListLine2 = Click(40, 11);
+const std::string kListLine2 = Click(40, 10);
 const std::string kSearchLine1 = Click(40, 8);
 const std::string kOptionsLine1 = Click(40, 12);
 

@@ -67,6 +67,9 @@ struct Reader {
   std::function<void(Reader&)> notes_menu;
   // The results view over the open list, opened from the search and list menus.
   std::function<void(Reader&)> results_view;
+  // A search stopped at a verse that now stands on the screen, from (col, row) to the
+  // cursor at (end_col, end_row): its matched words are highlighted.
+  std::function<void(Reader&, int col, int row, int end_col, int end_row)> mark_hit_verse;
   // The user chose another personal notes file or list: what the next run starts with is
   // kept at once, not only at the quit.
   std::function<void(Reader&)> file_choice_changed;

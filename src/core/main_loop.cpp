@@ -249,6 +249,14 @@ void NoteOfSlot2(Reader& r) {
   if (HasNote(r, kOwnNotes, r.scripture().pos.v)) ShowVerseNote(r, kNoteMarker2, false);
 }
 
+// A command that moves through the text: the matched words of the verse a search stopped
+// at are highlighted until then.
+template <void (*Command)(Reader&)>
+void Moving(Reader& r) {
+  ClearHitMarks(r);
+  Command(r);
+}
+
 // Every command goes back to the loop, which hands over what it printed.
 const MenuCommand kMainCommands[] = {
     {0, kF2, AddCurrentReference, false},
@@ -258,26 +266,26 @@ const MenuCommand kMainCommands[] = {
     {0, kF8, SearchTo, false},
     {0, kF9, [](Reader& r) { RunSearch(r, 'L'); }, false},
     {0, kF10, [](Reader& r) { RunSearch(r, 'C'); }, false},
-    {0, kHome, FirstVerse, false},
-    {0, kUp, PreviousChapter, false},
-    {0, kPgUp, PreviousPage, false},
-    {0, kLeft, PreviousVerse, false},
-    {0, kRight, NextVerse, false},
-    {0, kEnd, LastVerse, false},
-    {0, kDown, NextChapter, false},
-    {0, kPgDn, NextPage, false},
-    {0, kWheelUp, PreviousVerse, false},
-    {0, kWheelDown, NextVerse, false},
-    {0, kPageWheelUp, PreviousPage, false},
-    {0, kPageWheelDown, NextPage, false},
-    {'+', 0, NextBook, false},
-    {'-', 0, PreviousBook, false},
-    {'V', 0, GoToReference, false},
+    {0, kHome, Moving<FirstVerse>, false},
+    {0, kUp, Moving<PreviousChapter>, false},
+    {0, kPgUp, Moving<PreviousPage>, false},
+    {0, kLeft, Moving<PreviousVerse>, false},
+    {0, kRight, Moving<NextVerse>, false},
+    {0, kEnd, Moving<LastVerse>, false},
+    {0, kDown, Moving<NextChapter>, false},
+    {0, kPgDn, Moving<NextPage>, false},
+    {0, kWheelUp, Moving<PreviousVerse>, false},
+    {0, kWheelDown, Moving<NextVerse>, false},
+    {0, kPageWheelUp, Moving<PreviousPage>, false},
+    {0, kPageWheelDown, Moving<NextPage>, false},
+    {'+', 0, Moving<NextBook>, false},
+    {'-', 0, Moving<PreviousBook>, false},
+    {'V', 0, Moving<GoToReference>, false},
     {'A', 0, Help, false},
     {'I', 0, ListMenu, false},
     {'R', 0, SearchMenu, false},
     {'P', 0, PrintCurrentVerse, false},
-    {'E', 0, ClearVerseWindow, false},
+    {'E', 0, Moving<ClearVerseWindow>, false},
     {'N', 0, Notes, false},
     {kNoteMarker1, 0, NoteOfSlot1, false},
     {kNoteMarker2, 0, NoteOfSlot2, false},

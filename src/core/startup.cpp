@@ -16,6 +16,7 @@
 #include "note_files/notes_files.h"
 #include "note_files/notes_state.h"
 #include "notes/notes_menu.h"
+#include "results/highlight.h"
 #include "results/results_view.h"
 #include "screen/areas.h"
 #include "screen/hotkeys.h"
@@ -66,6 +67,7 @@ void RunReader(Reader& r) {
   r.show_verse_note = ShowVerseNote;
   r.notes_menu = NotesMenu;
   r.results_view = ResultsView;
+  r.mark_hit_verse = MarkHitVerse;
   r.file_choice_changed = WriteKeptState;
   r.notes() = NotesState{};
   r.notes().slot(kSuppliedNotes).base_name = "QUORIN";

@@ -22,6 +22,7 @@
 #include "scripture/position.h"
 #include "scripture/reference.h"
 #include "scripture/scripture_state.h"
+#include "search/engine.h"
 #include "search/search_state.h"
 
 namespace quorin {
@@ -299,6 +300,7 @@ void ResultsView(Reader& r) {
   ClearStatus(r.scr, 0);
   SelectArea(r.scr, ScreenArea::kMain);
   if (verse == 0) return;
+  ClearHitMarks(r);
   ScriptureState& st = r.scripture();
   page.ClrScr();
   st.pos.v = verse;

@@ -621,12 +621,15 @@ int ShowVerse(Reader& r, VerseOut out) {
     RenderCodes<false>(r, start, end, out);
   const int lines = s.layout.line_count;
 
-  if (out.kind == Kind::kScreen && out.with_note) {
-    const uint8_t sel = r.notes().auto_show;
-    if ((sel == kNoteMarker1 || sel == kNoteMarker2) && s.note_mark(SlotOfMarker(sel)))
-      if (r.show_verse_note) r.show_verse_note(r, sel, false);
-  }
+  if (out.kind == Kind::kScreen && out.with_note) ShowNoteByItself(r);
   return lines;
+}
+
+void ShowNoteByItself(Reader& r) {
+  const ScriptureState& s = r.scripture();
+  const uint8_t sel = r.notes().auto_show;
+  if ((sel == kNoteMarker1 || sel == kNoteMarker2) && s.note_mark(SlotOfMarker(sel)))
+    if (r.show_verse_note) r.show_verse_note(r, sel, false);
 }
 
 std::string VerseFileText(Reader& r) {

@@ -36,6 +36,10 @@ struct VerseOut {
 // screen rows the verse takes).
 int ShowVerse(Reader& r, VerseOut out);
 
+// The note the user chose to see by itself, of the verse just shown on the screen (what
+// VerseOut::Screen() adds after the verse).
+void ShowNoteByItself(Reader& r);
+
 // The current verse as a file receives it (reference, two spaces, text, CR LF line ends).
 std::string VerseFileText(Reader& r);
 

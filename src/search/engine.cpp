@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "context/frame.h"
@@ -194,6 +195,19 @@ VerseOut HitOut(const SearchState& s) {
   return s.unit == 'V' && s.unit_count == 1 ? VerseOut::Screen() : VerseOut::ScreenWithoutNote();
 }
 
+// The verse a search stopped at, on the screen with its matched words highlighted; the
+// note by itself comes after, over the highlighted verse.
+void ShowHitVerse(Reader& r) {
+  TextPage& p = r.page();
+  const int col = p.WindowLeft() + p.WhereX() - 1;
+  const int lines = ShowVerse(r, VerseOut::ScreenWithoutNote());
+  const int end_col = p.WindowLeft() + p.WhereX() - 1;
+  const int end_row = p.WindowTop() + p.WhereY() - 1;
+  // Each line break took the cursor a row down, or scrolled the verse up a row.
+  if (r.mark_hit_verse) r.mark_hit_verse(r, col, end_row - lines, end_col, end_row);
+  if (HitOut(r.search()).with_note) ShowNoteByItself(r);
+}
+
 // ---- Unit scan ----
 
 void UnitScan(Reader& r, uint32_t start_offset, int32_t end_verse, uint32_t end_offset) {
@@ -242,7 +256,7 @@ void UnitScan(Reader& r, uint32_t start_offset, int32_t end_verse, uint32_t end_
         SelectArea(r.scr, ScreenArea::kMain);
         r.page().WriteLn();
         for (int32_t k = 0; k < n && pos.v <= vd.V; ++k) {
-          ShowVerse(r, HitOut(s));
+          ShowHitVerse(r);
           AdvanceVerse(r);
         }
         s.stop = true;
@@ -470,7 +484,7 @@ class CodeScan {
     PlayFoundTune(r_);
     SelectArea(r_.scr, ScreenArea::kMain);
     r_.page().WriteLn();
-    ShowVerse(r_, HitOut(s));
+    ShowHitVerse(r_);
     AdvanceVerse(r_);
     s.stop = true;
     return true;
@@ -657,7 +671,7 @@ void VerseWalk(Reader& r, const TermCodes& term1, bool needs_term1, uint32_t sta
     PlayFoundTune(r);
     SelectArea(r.scr, ScreenArea::kMain);
     r.page().WriteLn();
-    ShowVerse(r, HitOut(s));
+    ShowHitVerse(r);
     AdvanceVerse(r);
     s.stop = true;
   }
@@ -687,9 +701,22 @@ void EndSearch(Reader& r) {
 
 }  // namespace
 
+void ClearHitMarks(Reader& r) {
+  TextPage& p = r.page();
+  std::vector<MarkedCell>& marked = r.search().marked;
+  // A cell keeps its highlight's attribute only while nothing wrote over it.
+  for (const MarkedCell& m : marked) {
+    if (m.col < 1 || m.col > p.Cols() || m.row < 1 || m.row > p.Rows()) continue;
+    const Cell& c = std::as_const(p).At(m.col, m.row);
+    if (c.ch == m.ch && c.attr == m.marked_attr) p.At(m.col, m.row).attr = m.attr;
+  }
+  marked.clear();
+}
+
 void RunSearch(Reader& r, char mode) {
   SearchState& s = r.search();
   Position& pos = r.scripture().pos;
+  ClearHitMarks(r);
   if (r.list().collect && !r.list().open) ChooseListFile(r);
   if (s.start_reference.empty() || s.end_reference.empty() || s.query.term_count == 0) return;
 

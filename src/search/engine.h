@@ -5,4 +5,6 @@
 namespace quorin {
 struct Reader;
 void RunSearch(Reader& r, char mode);
+// Takes the highlight off the matched words of the verse the last search stopped at.
+void ClearHitMarks(Reader& r);
 }  // namespace quorin

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace quorin {
 
@@ -17,6 +18,13 @@ struct SearchQuery {
   std::string formula;
   int counted_term = 0;
   bool marker_search = false;
+};
+
+// A cell of the screen that shows a matched word of the verse a search stopped at: the
+// attribute it had, and the one the highlight gave it.
+struct MarkedCell {
+  int col = 0, row = 0;
+  uint8_t ch = 0, attr = 0, marked_attr = 0;
 };
 
 struct SearchState {
@@ -41,6 +49,10 @@ struct SearchState {
   bool report_pending = false;
   uint32_t report_ticks = 0;  // when the status line was last written by the scan
   char mode = 'R';            // of the running search; decides how the counted term counts
+
+  // The matched words of the verse the last search stopped at, highlighted until the next
+  // move.
+  std::vector<MarkedCell> marked;
 
   std::string folded_text;  // MatchTerm's folded copy of the search text (reused storage)
 };

@@ -2,6 +2,8 @@
 // with their matches in reverse, the counts by book, and the verse chosen made current.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -46,6 +48,26 @@ std::string Trimmed(std::string s) {
   while (!s.empty() && s.back() == ' ') s.pop_back();
   return s;
 }
+
+// Row n as it reads, each run of cells in the match attribute between brackets.
+std::string Marked(Session& s, int row) {
+  std::string out;
+  bool in = false;
+  for (int col = 1; col <= s.r.page().Cols(); ++col) {
+    const Cell& c = std::as_const(s.r.page()).At(col, row);
+    const bool match = c.attr == kAttrMatch;
+    if (match != in) out += match ? '[' : ']';
+    in = match;
+    out += static_cast<char>(c.ch);
+  }
+  if (in) out += ']';
+  return Trimmed(out);
+}
+
+struct ShownRow {
+  int row;
+  std::string text;
+};
 
 TEST(ResultsView, ShowsTheCollectedVersesWithTheSearchsCountsAndTheMatchesInReverse) {
   ViewRun s;
@@ -118,6 +140,111 @@ TEST(ResultsView, OpensFromTheSearchAndListMenus) {
     s.Run(kCollectLove + keys);
     EXPECT_EQ(Trimmed(s.Row(2)), "/love/ : 4 verset(s), 5 occurrence(s)") << keys;
   }
+}
+
+TEST(ResultsView, TheHighlightAfterASearchMarksTheMatchedWordsUntilTheNextMove) {
+  const ShownRow f5 = {4, "GEN  1:  1  I [love] the light and [love] the day."};
+  struct Case {
+    const char* keys;
+    std::vector<ShownRow> rows;
+  } cases[] = {
+      {"<F5><Wait 5000>", {f5}},
+      // A menu opened over the verse and closed leaves the highlight.
+      {"<F5><Wait 5000>R<Esc>", {f5}},
+      // The next move takes it off.
+      {"<F5><Wait 5000><Right>",
+       {{4, "GEN  1:  1  I love the light and love the day."},
+        {5, "GEN  1:  2  The night was long."}}},
+      // The next search too, which marks its own hit; the code scan finds the word, not
+      // its letters in "Beloved".
+      {"<F5><Wait 5000><F6><Wait 5000><F6><Wait 5000>",
+       {{4, "GEN  1:  1  I love the light and love the day."},
+        {6, "GEN  1:  3  They hate the dark but love the dawn."},
+        {8, "EXO  1:  1  Beloved, [love] one another."}}},
+      // A unit scan finds the letters anywhere, as it matches the term.
+      {"<F9><Wait 5000><F10><Wait 5000><F10><Wait 5000>",
+       {{8, "EXO  1:  1  Be[love]d, [love] one another."}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    ViewRun s;
+    s.Run(Expression("/love/") + c.keys);
+    for (const auto& [row, text] : c.rows) EXPECT_EQ(Marked(s, row), text) << row;
+  }
+}
+
+// The counts of a collecting search's end report: the places of term 1 ("fois", when the
+// code scan found more than verses) and the verses.
+std::pair<uint32_t, uint32_t> ReportedCounts(const std::string& status) {
+  unsigned places = 0, verses = 0;
+  if (std::sscanf(status.c_str(), "Fin de recherche, %u fois, %u vers.", &places, &verses) == 2)
+    return {verses, places};
+  if (std::sscanf(status.c_str(), "Fin de recherche, %u vers.", &verses) == 1)
+    return {verses, verses};
+  ADD_FAILURE() << status;
+  return {};
+}
+
+class KjvRun : public SearchRun {
+ public:
+  KjvRun() : SearchRun({}) {
+    UseDataSet(std::getenv("QUORIN_TEST_DATA"));
+    WriteMessageFile(dir / "QUORIN.MES", ViewMessages());
+  }
+  // The status line as it was when `key` was read.
+  std::string StatusBefore(uint8_t key) {
+    for (const Seen& seen : pf.before_key)
+      if (seen.key == key) return seen.status;
+    return {};
+  }
+};
+
+// The whole text takes the scan a while of the scripted clock.
+const std::string kCollectLoveKjv = Expression("/love/") + "RF<Esc><F5>trouve<Enter><Wait 60000>";
+
+TEST(ResultsViewKjv, CountsHighlightAndBreakdownAgreeWithTheCollectingSearch) {
+  const char* data = std::getenv("QUORIN_TEST_DATA");
+  if (!data || !*data) GTEST_SKIP() << "QUORIN_TEST_DATA names no data set";
+  {
+    KjvRun s;
+    s.Run(kCollectLoveKjv + "C");
+    const auto [verses, occurrences] = ReportedCounts(s.StatusBefore('C'));
+    EXPECT_GT(verses, 200u);
+    EXPECT_EQ(Trimmed(s.Row(2)), "/love/ : " + std::to_string(verses) + " verset(s), " +
+                                     std::to_string(occurrences) + " occurrence(s)");
+    // Every row shows its first match at least, and only the word is in reverse.
+    for (int row = 3; row <= 23; ++row) {
+      SCOPED_TRACE(row);
+      std::vector<std::string> marked;
+      std::string run;
+      for (int col = 1; col <= 81; ++col) {
+        const bool match = col <= 80 && s.r.page().At(col, row).attr == kAttrMatch;
+        if (match) run += static_cast<char>(s.r.page().At(col, row).ch);
+        if (!match && !run.empty()) marked.push_back(std::exchange(run, {}));
+      }
+      ASSERT_FALSE(marked.empty()) << s.Row(row);
+      for (const std::string& m : marked) EXPECT_EQ(m, "love");
+    }
+  }
+  // By book: each row as the same search over that book alone counts it.
+  std::vector<std::string> breakdown, expected;
+  {
+    KjvRun s;
+    s.Run(kCollectLoveKjv + "C<Tab>");
+    // The book, its verses and occurrences, then the bar.
+    breakdown = {s.Row(3).substr(0, 18), s.Row(4).substr(0, 18)};
+  }
+  for (const auto& [book, last] : {std::pair{"GEN", "gen 50 26"}, std::pair{"EXO", "exo 40 38"}}) {
+    KjvRun s;
+    s.Run(std::string("<F7>") + book + " 1 1<Enter><Esc><F8>" + last + "<Enter><Esc>" +
+          kCollectLoveKjv + "C");
+    const auto [verses, occurrences] = ReportedCounts(s.StatusBefore('C'));
+    EXPECT_GT(verses, 0u) << book;
+    char row[32];
+    std::snprintf(row, sizeof row, "%s%7u%8u", book, verses, occurrences);
+    expected.push_back(row);
+  }
+  EXPECT_EQ(breakdown, expected);
 }
 
 }  // namespace

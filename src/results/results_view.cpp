@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <map>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "context/reader.h"
@@ -23,7 +24,9 @@
 #include "scripture/reference.h"
 #include "scripture/scripture_state.h"
 #include "search/engine.h"
+#include "search/expression.h"
 #include "search/search_state.h"
+#include "search/settings.h"
 
 namespace quorin {
 namespace {
@@ -131,6 +134,7 @@ class View {
       const uint8_t command = TranslateKey(UpCase(key.ch), r_.Msg("MRVT"), r_.Msg("MRVF"));
       if (command == 'L') ToggleBooks();
       if (command == 'F') Export();
+      if (command == 'R') Refine();
     }
   }
 
@@ -156,6 +160,7 @@ class View {
 
   // Enter on a verse gives it; on a book, the view of the verses at the book's first one.
   int32_t Choose() {
+    if (Count() == 0) return 0;
     if (!by_book_) return res_.verses[chosen_].verse;
     by_book_ = false;
     chosen_ = books_[chosen_].first_line;
@@ -245,6 +250,60 @@ class View {
         static_cast<int>((static_cast<uint64_t>(b.occurrences) * room + most - 1) / most);
     Put(p, row, col + 2, std::string(static_cast<size_t>(cells), static_cast<char>(kBarCell)),
         attr);
+  }
+
+  // A new expression searched in the verses of the view only, as a unit scan of one verse
+  // would test them; the verses found make a new list, which the view then shows.
+  void Refine() {
+    SearchState& s = r_.search();
+    const std::string before = s.expression;
+    const std::string old_path = r_.list().path;
+    EditSearchExpression(r_);
+    if (s.expression == before) return;  // Esc, or nothing new to look for
+    if (!ParseSearchExpression(r_) || s.query.term_count == 0) {
+      RestoreExpression(before);
+      return;
+    }
+    ChooseListFile(r_);
+    if (!r_.list().open || r_.list().path == old_path) {
+      if (r_.list().open) ShowStatusTimed(r_.scr, r_.Msg("M108"), 2000, true);
+      RestoreExpression(before);
+      return;
+    }
+    ScriptureState& st = r_.scripture();
+    const Position kept = st.pos;
+    s.mode = 'L';
+    std::string text;
+    HoldListLines(r_, true);
+    for (const ResultVerse& v : res_.verses) {
+      st.pos.v = v.verse;
+      NormalizePosition(r_);
+      text.clear();
+      ShowVerse(r_, VerseOut::Text(text));
+      if (!MatchFormula(r_, 1, text)) continue;
+      ++s.hit_count;
+      ++s.passage_count;
+      AddCurrentReference(r_);
+    }
+    HoldListLines(r_, false);
+    st.pos = kept;
+    NormalizePosition(r_);
+    st.current_reference = FormatReference(r_);
+    Results refined;
+    if (!GatherListResults(r_, refined)) {
+      CheckListIO(r_);
+      return;
+    }
+    res_ = std::move(refined);
+    books_ = CountByBook(res_);
+    by_book_ = false;
+    chosen_ = top_ = verse_chosen_ = 0;
+  }
+
+  // Back to the expression the view was made with, when a search within it came to nothing.
+  void RestoreExpression(const std::string& before) {
+    r_.search().expression = before;
+    ParseSearchExpression(r_);
   }
 
   // Asks for a file name and the marks, then writes the concordance there.

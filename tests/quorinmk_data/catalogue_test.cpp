@@ -238,6 +238,7 @@ const Required kRequiredCodes[] = {
     {"M105", "concordance written"},
     {"M106", "results view of an empty list"},
     {"M107", "search menu, results view row"},
+    {"M108", "results view, a search within it needs another list"},
     {"MRVT", "results view keys typed"},
     {"MRVF", "results view letters"},
 };
@@ -310,7 +311,7 @@ TEST(HotKeyPairs, LineUpTypedKeysWithCommandLetters) {
       {"M58T", "M58F", "EIF", true},        {"M32T", "M32F", "DC", true},
       {"M37T", "M37F", "N", false},         {"MEXT", "MEXF", "EOXNMF", false},
       {"MVCT", "MVCF", "VC", true},         {"MAIT", "MAIF", "GIRPNO", true},
-      {"MRVT", "MRVF", "LF", true},
+      {"MRVT", "MRVF", "LFR", true},
   };
   for (const PairCase& pc : cases) {
     SCOPED_TRACE(std::string(pc.t) + "/" + pc.f);

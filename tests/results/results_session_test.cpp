@@ -18,7 +18,7 @@ std::vector<mk::Verse> LoveAndHate() {
   return {
       {1, 1, 1, "I love the light and love the day."},    {1, 1, 2, "The night was long."},
       {1, 1, 3, "They hate the dark but love the dawn."}, {2, 1, 1, "Beloved, love one another."},
-      {2, 1, 2, "A time to love and a time to hate."},    {2, 1, 3, "Nothing here."},
+      {2, 1, 2, "A time to love and a time to hate."},    {2, 1, 3, "Nothing here but hate."},
   };
 }
 
@@ -31,14 +31,21 @@ std::vector<std::pair<std::string, std::string>> ViewMessages() {
                      {"M104", "Marques"},
                      {"M105", "Écrit : "},
                      {"M106", "Liste vide"},
-                     {"MRVT", "LF"},
-                     {"MRVF", "LF"}});
+                     {"M108", "Une autre liste"},
+                     {"MRVT", "LFR"},
+                     {"MRVF", "LFR"}});
   return m;
 }
 
 class ViewRun : public SearchRun {
  public:
   ViewRun() : SearchRun(LoveAndHate()) { WriteMessageFile(dir / "QUORIN.MES", ViewMessages()); }
+  // Whether the status line showed the text at a key test.
+  bool StatusSeen(const std::string& text) {
+    for (const std::string& row : pf.status_rows)
+      if (row == text) return true;
+    return false;
+  }
 };
 
 // A collecting code scan of /love/ into TROUVE.IND, then the view.
@@ -170,6 +177,36 @@ TEST(ResultsView, TheHighlightAfterASearchMarksTheMatchedWordsUntilTheNextMove) 
     ViewRun s;
     s.Run(Expression("/love/") + c.keys);
     for (const auto& [row, text] : c.rows) EXPECT_EQ(Marked(s, row), text) << row;
+  }
+}
+
+TEST(ResultsView, ASearchWithinTheListedVersesListsThoseThatBothExpressionsFind) {
+  std::string within, both;
+  {
+    ViewRun s;
+    s.Run(kCollectLove + "CR/hate/<Enter>dedans<Enter><Wait 5000>");
+    // The view shows the new list, the new term marked; "hate" alone (EXO 1:3) is not in it.
+    EXPECT_EQ(Trimmed(s.Row(2)), "/hate/ : 2 verset(s), 2 occurrence(s)");
+    EXPECT_EQ(Marked(s, 3), "GEN  1:  3  They [hate] the dark but love the dawn.");
+    EXPECT_EQ(Marked(s, 4), "EXO  1:  2  A time to love and a time to [hate].");
+    EXPECT_EQ(Trimmed(s.Row(5)), "");
+    within = ReadFile(s.dir / "DEDANS.IND");
+    EXPECT_EQ(ReadFile(s.dir / "TROUVE.IND").size(), 4u * 12) << "the first list as it was";
+  }
+  {
+    ViewRun s;
+    s.Run(Expression("/love/ ET /hate/") + "RF<Esc><F5>trouve<Enter><Wait 5000>");
+    both = ReadFile(s.dir / "TROUVE.IND");
+  }
+  EXPECT_EQ(within, both);
+  EXPECT_EQ(within, "GEN  1:  3\r\nEXO  1:  2\r\n");
+  {
+    // The verses found cannot go into the list they are searched in.
+    ViewRun s;
+    s.Run(kCollectLove + "CR/hate/<Enter><Enter>");
+    EXPECT_TRUE(s.StatusSeen("Une autre liste"));
+    EXPECT_EQ(Trimmed(s.Row(2)), "/love/ : 4 verset(s), 5 occurrence(s)");
+    EXPECT_EQ(ReadFile(s.dir / "TROUVE.IND").size(), 4u * 12);
   }
 }
 

@@ -206,8 +206,11 @@ class View {
     if (chosen_ >= top_ + rows) top_ = chosen_ - rows + 1;
     const int header = FirstRow() - 1;
     Blank(p, header, 1, kAttrBar);
+    // A list made by hand, with no search yet, goes by its name.
+    const std::string& label =
+        r_.search().expression.empty() ? r_.list().name : r_.search().expression;
     Put(p, header, 1,
-        r_.search().expression + " : " + std::to_string(res_.verses.size()) + r_.Msg("M100") +
+        label + " : " + std::to_string(res_.verses.size()) + r_.Msg("M100") +
             std::to_string(res_.occurrences) + r_.Msg("M101"),
         kAttrBar);
     for (size_t line = 0; line < rows; ++line) {
@@ -266,7 +269,7 @@ class View {
     }
     ChooseListFile(r_);
     if (!r_.list().open || r_.list().path == old_path) {
-      if (r_.list().open) ShowStatusTimed(r_.scr, r_.Msg("M108"), 2000, true);
+      if (r_.list().open) ShowStatusTimed(r_.scr, r_.Msg("M108"), kNoticeMs, true);
       RestoreExpression(before);
       return;
     }
@@ -323,7 +326,11 @@ class View {
     const std::string close = marks.substr(open.size());
     const std::string path = HostPath(name, r_.pf.dos_root);
     if (!MayWriteUserFile(r_, name, path)) return;
-    // CONCORDANCE WRITER CALL SITE: the writer of results/concordance.h goes here.
+    // CONCORDANCE WRITER CALL SITE, for WriteConcordance of results/concordance.h:
+    //   if (WriteConcordance(r_, res_, path, open, close))
+    //     ShowStatusTimed(r_.scr, r_.Msg("M105") + name, kNoticeMs, false);
+    //   else
+    //     ShowStatusTimed(r_.scr, r_.Msg("M99"), kNoticeMs, true);
     (void)open;
     (void)close;
     (void)path;
@@ -348,7 +355,7 @@ void ResultsView(Reader& r) {
     return;
   }
   if (res.verses.empty()) {
-    ShowStatusTimed(r.scr, r.Msg("M106"), 2000, true);
+    ShowStatusTimed(r.scr, r.Msg("M106"), kNoticeMs, true);
     return;
   }
   TextPage& page = r.page();

@@ -141,12 +141,17 @@ TEST(ResultsView, AClickOnALineGoesToItsVerse) {
   EXPECT_EQ(s.r.scripture().pos.v, 5);
 }
 
-TEST(ResultsView, OpensFromTheSearchAndListMenus) {
+TEST(ResultsView, OpensFromTheSearchAndListMenusAndOverAListMadeByHand) {
   for (const std::string& keys : {std::string("RV"), std::string("IV")}) {
     ViewRun s;
     s.Run(kCollectLove + keys);
     EXPECT_EQ(Trimmed(s.Row(2)), "/love/ : 4 verset(s), 5 occurrence(s)") << keys;
   }
+  // Verses added with F2 and no search yet: the list goes by its name, nothing marked.
+  ViewRun s;
+  s.Run("<F2>main<Enter><Wait 3000><Right><Right><F2>IV");
+  EXPECT_EQ(Trimmed(s.Row(2)), "MAIN.IND : 2 verset(s), 0 occurrence(s)");
+  EXPECT_EQ(Marked(s, 4), "GEN  1:  3  They hate the dark but love the dawn.");
 }
 
 TEST(ResultsView, TheHighlightAfterASearchMarksTheMatchedWordsUntilTheNextMove) {

@@ -69,8 +69,8 @@ run_at() {
   widest=$(screen | sed -n "3,${last}p" | awk '{ if (length($0) > n) n = length($0) } END { print n }')
   [ "$widest" -gt $((cols - 10)) ] || fail "lines of at most $widest columns on a $cols-column terminal"
   # The matched word stands in colours of its own: an attribute change just before it.
-  tmx capture-pane -e -p -t "$session" | sed -n 5p | grep -qE $'\033\\[[0-9;]*mlove\033' ||
-    fail "row 5 has no highlighted word: $(tmx capture-pane -e -p -t "$session" | sed -n 5p | cat -v)"
+  styled_screen | sed -n 5p | grep -qE $'\033\\[[0-9;]*mlove\033' ||
+    fail "row 5 has no highlighted word: $(styled_screen | sed -n 5p | cat -v)"
 
   # Esc: the screen as it was.
   key Escape

@@ -2,9 +2,13 @@
 // note, searching the notes of a slot, and choosing which notes show by themselves.
 #include "notes/notes_menu.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -48,6 +52,11 @@ std::string Marker1() {
 
 bool SlotOpen(Reader& r, int slot) {
   return r.notes().slot(slot).open;
+}
+
+// The supplied notes are kept scrambled, each line on its own.
+bool Scrambled(Reader& r, int slot) {
+  return slot == kSuppliedNotes && r.notes().slot(kSuppliedNotes).scrambled;
 }
 
 // The row of the main area the note window goes below: the cursor's, when it is in the
@@ -94,6 +103,25 @@ void ShowNoteOfSlot(Reader& r, int slot, int top) {
 class TextBlocks {
  public:
   explicit TextBlocks(std::FILE* f) : fd_(::fileno(f)) {}
+  // The whole file held at once (false when it cannot be read): At then reads no more.
+  bool HoldWhole() {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0 || st.st_size < 0) return false;
+    bytes_.resize(static_cast<size_t>(st.st_size));
+    size_t got = 0;
+    while (got < bytes_.size()) {
+      const ssize_t n =
+          ::pread(fd_, bytes_.data() + got, bytes_.size() - got, static_cast<off_t>(got));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      got += static_cast<size_t>(n);
+    }
+    bytes_.resize(got);
+    start_ = 0;
+    at_end_ = true;
+    return true;
+  }
+  std::string_view Whole() const { return bytes_; }
   // Up to n bytes from offset (fewer only at the end of the file).
   std::string_view At(int64_t offset, size_t n) {
     const bool held =
@@ -119,10 +147,10 @@ class TextBlocks {
   std::string bytes_;
 };
 
-// The unscrambled lines of a scrambled note joined, taken from the bytes read at its
-// offset as the note reader takes them: each line at most 250 characters and unscrambled
-// on its own, a CR, an LF and a 26 skipped after it, the note ending before a line that
-// holds "#". False when the bytes ran out in the middle and the file goes on.
+// The unscrambled lines of a scrambled note joined into text, taken from the bytes read at
+// its offset as the note reader takes them: each line at most 250 characters and
+// unscrambled on its own, a CR, an LF and a 26 skipped after it, the note ending before a
+// line that holds "#". False when the bytes ran out in the middle and the file goes on.
 bool JoinScrambledLines(std::string_view bytes, bool whole_file, std::string& text) {
   size_t i = 0;
   while (i < bytes.size() && text.size() < kSearchBytes) {
@@ -130,9 +158,14 @@ bool JoinScrambledLines(std::string_view bytes, bool whole_file, std::string& te
     while (i < bytes.size() && i - start < kNoteLineMax && bytes[i] != '\r' && bytes[i] != '\n')
       ++i;
     if (i == bytes.size() && !whole_file) return false;
-    const std::string line = ScrambleText(bytes.substr(start, i - start), true);
-    if (line.find('#') != std::string::npos) return true;
-    text += line;
+    // Unscrambled where it is appended: the search makes no string per line.
+    const size_t at = text.size();
+    text.append(bytes.substr(start, i - start));
+    ScrambleInPlace(text.data() + at, text.size() - at);
+    if (text.find('#', at) != std::string::npos) {
+      text.resize(at);
+      return true;
+    }
     if (i < bytes.size() && bytes[i] == '\r') ++i;
     if (i < bytes.size() && bytes[i] == '\n') ++i;
     if (i < bytes.size() && bytes[i] == kEndOfFileMark) ++i;
@@ -140,34 +173,74 @@ bool JoinScrambledLines(std::string_view bytes, bool whole_file, std::string& te
   return text.size() >= kSearchBytes || whole_file;
 }
 
-// The text of a note as the search reads it: at most 628 bytes from its offset, line
-// ends included (the unscrambled lines, joined, for scrambled supplied notes).
-std::string SearchableNote(Reader& r, int slot, int32_t v, int32_t offset, TextBlocks& file) {
-  const NotesSlot& s = r.notes().slot(slot);
-  std::string text;
-  if (slot == kSuppliedNotes && s.scrambled) {
-    const std::string_view bytes = file.At(offset, kScrambledRead);
-    if (!JoinScrambledLines(bytes, bytes.size() < kScrambledRead, text)) {
-      // A note longer than the bytes read: the note reader takes it line by line.
-      text.clear();
-      for (const std::string& line : ReadNote(r, slot, v, 0)) text += line;
-    }
-  } else {
-    text = file.At(offset, kSearchBytes);
-  }
-  if (text.size() > kSearchBytes) text.resize(kSearchBytes);
-  return text;
+// A line end or "#" is never in the text a note is matched as: such a text matches nothing.
+bool Matchable(std::string_view wanted) {
+  return !wanted.empty() && wanted.find_first_of("\r\n#") == std::string_view::npos;
 }
 
-// Whether the note text holds the search text before its first "#", line ends skipped
-// so that a match may run from one line onto the next.
-bool NoteMatches(const std::string& note, const std::string& wanted) {
-  std::string joined;
-  for (char c : note) {
-    if (c == '#') break;
-    if (c != '\r' && c != '\n') joined += c;
+// The first place from `from` on where the bytes hold the wanted text (Matchable) with
+// their line ends skipped, so that a match may run from one line onto the next; npos when
+// none. A match never runs over a "#", which the wanted text never holds.
+size_t NextMatch(std::string_view bytes, size_t from, std::string_view wanted) {
+  const size_t n = bytes.size(), m = wanted.size();
+  const char* b = bytes.data();
+  for (size_t at = from; at < n;) {
+    const void* first = std::memchr(b + at, wanted[0], n - at);
+    if (!first) return std::string_view::npos;
+    const size_t start = static_cast<size_t>(static_cast<const char*>(first) - b);
+    size_t i = start, j = 0;
+    for (; j < m && i < n; ++i) {
+      if (b[i] == '\r' || b[i] == '\n') continue;
+      if (b[i] != wanted[j]) break;
+      ++j;
+    }
+    if (j == m) return start;
+    if (i == n) return std::string_view::npos;  // the bytes ended inside: a later start has less
+    at = start + 1;
   }
-  return joined.find(wanted) != std::string::npos;
+  return std::string_view::npos;
+}
+
+// Whether the bytes of a note, up to its first "#", hold the wanted text (Matchable).
+// Looked for where the bytes lie: the search copies no note.
+bool HoldsAcrossLineEnds(std::string_view note, std::string_view wanted) {
+  return NextMatch(note.substr(0, note.find('#')), 0, wanted) != std::string_view::npos;
+}
+
+// Every place in a plain notes text where a match starts, in file order. A note holds the
+// text only if one of these lies in the bytes the search reads of it, so notes with none
+// are passed over unread, and a text that no note holds is known so after one pass.
+std::vector<uint32_t> MatchStarts(std::string_view bytes, std::string_view wanted) {
+  std::vector<uint32_t> starts;
+  for (size_t at = NextMatch(bytes, 0, wanted); at != std::string_view::npos;
+       at = NextMatch(bytes, at + 1, wanted))
+    starts.push_back(static_cast<uint32_t>(at));
+  return starts;
+}
+
+// Whether the note of verse v at offset holds the wanted text (Matchable), the note read as
+// the search reads it: at most 628 bytes from its offset, line ends skipped (the
+// unscrambled lines, joined, for scrambled supplied notes). A plain notes text is held whole
+// in file, with its match starts; scratch is kept from note to note.
+bool NoteHolds(Reader& r, int slot, int32_t v, int32_t offset, TextBlocks& file,
+               const std::vector<uint32_t>* starts, std::string_view wanted, std::string& scratch) {
+  if (!Scrambled(r, slot)) {
+    if (starts) {
+      const auto first =
+          std::lower_bound(starts->begin(), starts->end(), static_cast<uint32_t>(offset));
+      if (first == starts->end() || *first - static_cast<uint32_t>(offset) >= kSearchBytes)
+        return false;
+    }
+    return HoldsAcrossLineEnds(file.At(offset, kSearchBytes), wanted);
+  }
+  scratch.clear();
+  const std::string_view bytes = file.At(offset, kScrambledRead);
+  if (!JoinScrambledLines(bytes, bytes.size() < kScrambledRead, scratch)) {
+    // A note longer than the bytes read: the note reader takes it line by line.
+    scratch.clear();
+    for (const std::string& line : ReadNote(r, slot, v, 0)) scratch += line;
+  }
+  return HoldsAcrossLineEnds(std::string_view(scratch).substr(0, kSearchBytes), wanted);
 }
 
 void MoveTo(Reader& r, int32_t v) {
@@ -298,12 +371,23 @@ bool SearchNotes(Reader& r) {
 
   // The index is read a block of entries at a time, the text only where a note is.
   bool matched = false, stopped = false;
+  std::string scratch;
+  std::vector<uint32_t> starts;
+  const std::vector<uint32_t>* held = nullptr;
   TextBlocks file(r.notes().slot(slot).text_file);
+  // A plain notes text is looked through once for the places a match starts; when it has
+  // none, no note holds the text and no verse need be examined.
+  if (!Scrambled(r, slot) && file.HoldWhole()) {
+    starts = MatchStarts(file.Whole(), text);
+    held = &starts;
+    if (starts.empty()) v = last + 1;
+  }
+  if (!Matchable(text)) v = last + 1;
   for (int32_t count = 0; v <= last && !matched && !stopped;) {
     const std::vector<int32_t> offsets =
         NoteOffsets(r, slot, v, std::min<int32_t>(kIndexBlock, last - v + 1));
     for (size_t i = 0; i < offsets.size(); ++i, ++v, ++count) {
-      if (offsets[i] > 0 && NoteMatches(SearchableNote(r, slot, v, offsets[i], file), text))
+      if (offsets[i] > 0 && NoteHolds(r, slot, v, offsets[i], file, held, text, scratch))
         matched = true;
       if (count % kPollEvery == 0 && r.pf.KeyPressed() && r.pf.ReadKey() == kEsc) stopped = true;
       if (count % kReportEvery == 0) {

@@ -22,12 +22,10 @@ constexpr uint8_t ScrambleByte(uint8_t b) {
 
 // Character i of the text combined with key byte (i - 1) mod 4; the cycle restarts with
 // every text. Applying it twice gives the text back.
-inline void ScrambleInPlace(std::string& text) {
+inline void ScrambleInPlace(char* p, size_t n) {
   // Four bytes at a time: the key's cycle is four bytes long.
   uint32_t key = 0;
   std::memcpy(&key, kTextKey.data(), sizeof key);
-  char* p = text.data();
-  const size_t n = text.size();
   size_t i = 0;
   for (; i + 4 <= n; i += 4) {
     uint32_t word = 0;
@@ -36,6 +34,10 @@ inline void ScrambleInPlace(std::string& text) {
     std::memcpy(p + i, &word, sizeof word);
   }
   for (; i < n; ++i) p[i] = static_cast<char>(static_cast<uint8_t>(p[i]) ^ kTextKey[i % 4]);
+}
+
+inline void ScrambleInPlace(std::string& text) {
+  ScrambleInPlace(text.data(), text.size());
 }
 
 // The same into a copy, when scramble is set.

@@ -252,7 +252,9 @@ TEST(NotesSession, SearchFindsATextInsideAWordAndAcrossALineEnd) {
     const char* typed;
     int found;  // verse, 0: none
   };
-  const SearchCase cases[] = {{"ab", 5}, {"lignesuite", 7}, {"ligne suite", 0}, {"AB", 0}};
+  // "suite#GEN" runs from verse 7's note into the header after it: no note holds it.
+  const SearchCase cases[] = {
+      {"ab", 5}, {"lignesuite", 7}, {"ligne suite", 0}, {"AB", 0}, {"suite#GEN", 0}};
   for (const SearchCase& c : cases) {
     SCOPED_TRACE(c.typed);
     NotesSession s;

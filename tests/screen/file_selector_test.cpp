@@ -253,7 +253,7 @@ TEST_F(FullDirectoryTest, AShortTerminalListsARowLess) {
   EXPECT_EQ(Cells(p, 23, 1, 80), "") << "the status line stays clear";
 }
 
-TEST_F(FullDirectoryTest, ArrowsStopAtTheEdgesOfTheListing) {
+TEST_F(FullDirectoryTest, ArrowsAndTheWheelStopAtTheEdgesOfTheListing) {
   struct Case {
     std::string keys;
     int entry;
@@ -268,6 +268,11 @@ TEST_F(FullDirectoryTest, ArrowsStopAtTheEdgesOfTheListing) {
       {Repeat("<Down>", 19) + Repeat("<Right>", 6), 100},
       {Repeat("<Down>", 19) + Repeat("<Right>", 4) + "<Left>", 99},
       {"<Down><Home><F5>a", 6},  // other keys move nothing
+      // The wheel moves a line of the listing as Down and Up do, a page as well.
+      {"<WheelDown><WheelDown>", 11},
+      {"<WheelDown><WheelDown><WheelUp>", 6},
+      {"<ShiftWheelDown><Right>", 7},
+      {Repeat("<WheelDown>", 25), 96},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);

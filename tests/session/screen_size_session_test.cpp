@@ -164,6 +164,15 @@ TEST(ScreenSizeSession, ClicksMapToTheRealCells) {
     SizedSession page(z);
     page.Run("<RClick " + std::to_string(BarColumn("Page")) + ",1>");
     EXPECT_EQ(page.r.scripture().pos.v, z.page_end);
+    // A left click on a command word of the bar opens its menu, as its key does; one on the
+    // text goes back a verse.
+    SizedSession word(z), key(z);
+    word.Run("<Click " + std::to_string(BarColumn("Liste")) + ",1>");
+    key.Run("i");
+    EXPECT_EQ(word.Screen(), key.Screen());
+    SizedSession back(z);
+    back.Run("<Right><Right><Click 1,2>");
+    EXPECT_EQ(back.r.scripture().pos.v, 2);
   }
 }
 

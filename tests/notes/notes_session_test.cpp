@@ -252,13 +252,15 @@ TEST(NotesSession, SearchFindsATextInsideAWordAndAcrossALineEnd) {
     const char* typed;
     int found;  // verse, 0: none
   };
-  // "suite#GEN" runs from verse 7's note into the header after it: no note holds it.
-  const SearchCase cases[] = {
-      {"ab", 5}, {"lignesuite", 7}, {"ligne suite", 0}, {"AB", 0}, {"suite#GEN", 0}};
+  // "suite#GEN" runs from verse 7's note into the header after it: no note holds it. Verse
+  // 5's earlier note, which a save left just after verse 7's, is no note any more.
+  const SearchCase cases[] = {{"ab", 5},        {"lignesuite", 7}, {"ligne suite", 0}, {"AB", 0},
+                              {"suite#GEN", 0}, {"vieux", 0},      {"suitevieux", 0}};
   for (const SearchCase& c : cases) {
     SCOPED_TRACE(c.typed);
     NotesSession s;
-    WriteMine({{7, Gen1(7), {"fin de ligne", "suite"}}, {5, Gen1(5), {"xaab"}}});
+    WriteMine(
+        {{7, Gen1(7), {"fin de ligne", "suite"}}, {5, Gen1(5), {"vieux"}}, {5, Gen1(5), {"xaab"}}});
     s.Run(std::string(kOpenMine) + "<Right><Right>NT" + c.typed + "<Enter>*D");
     if (c.found) {
       EXPECT_EQ(s.r.scripture().pos.v, c.found);

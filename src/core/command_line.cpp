@@ -21,7 +21,7 @@ bool IsModeWord(const std::string& a) {
 // Options whose next word is their value, never an option of its own.
 bool TakesValue(const std::string& a) {
   return a == "--search" || a == "--list" || a == "--from" || a == "--to" || a == "--unit" ||
-         a == "--data";
+         a == "--data" || a == "--marks";
 }
 
 std::string CurrentDirectory() {
@@ -57,7 +57,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       continue;
     }
     const bool known = a == "--help" || a == "-h" || a == "--version" || a == "--fresh" ||
-                       IsModeWord(a) || a == "--text";
+                       IsModeWord(a) || a == "--text" || a == "--kwic";
     if (!known && refused.empty()) {
       refused =
           a.size() > 1 && a[0] == '-' ? "option inconnue : " + a : "argument inattendu : " + a;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@
 #include "platform/file_handle.h"
 #include "platform/headless_platform.h"
 #include "platform/text_file.h"
+#include "results/concordance.h"
+#include "results/matches.h"
 #include "scripture/coded_text.h"
 #include "scripture/dictionary.h"
 #include "scripture/display.h"
@@ -48,6 +51,8 @@ struct Options {
   char unit = 0;  // 0: the code scan; 'V' (with unit_count) or 'C': the unit scan
   int unit_count = 1;
   bool text = false;
+  bool kwic = false;                    // each verse found as a concordance line
+  std::string open = "[", close = "]";  // the marks of its matches (cp437)
 };
 
 bool IsModeWord(const std::string& a) {
@@ -81,9 +86,25 @@ std::vector<std::string> GroupReferences(const std::vector<std::string>& words) 
   return refs;
 }
 
+// The marks of --marks: an opening and a closing one of the same length ("[]", "«»", "<<>>"),
+// or the two apart with a blank between them ("« »").
+void SplitMarks(const std::string& utf8, Options& o) {
+  std::string marks;
+  char32_t missing = 0;
+  const bool held = ToTextCp437(utf8, marks, missing);
+  if (held && marks.size() % 2 == 1 && marks[marks.size() / 2] == ' ')
+    marks.erase(marks.size() / 2, 1);
+  if (!held || marks.empty() || marks.size() % 2 != 0 ||
+      marks.find_first_of("\t\r\n") != std::string::npos)
+    throw CommandError{"--marks attend deux marques de même longueur, comme [] ou « » : " + utf8};
+  o.open = marks.substr(0, marks.size() / 2);
+  o.close = marks.substr(marks.size() / 2);
+}
+
 Options ParseOptions(const std::vector<std::string>& args) {
   Options o;
   std::vector<std::string> loose;
+  std::optional<std::string> marks;
   auto value = [&](size_t& i) -> const std::string& {
     if (i + 1 >= args.size()) throw CommandError{args[i] + " attend une valeur"};
     return args[++i];
@@ -103,6 +124,10 @@ Options ParseOptions(const std::vector<std::string>& args) {
       o.data_dir = value(i);
     } else if (a == "--text") {
       o.text = true;
+    } else if (a == "--kwic") {
+      o.kwic = true;
+    } else if (a == "--marks") {
+      marks = value(i);
     } else if (a == "--unit") {
       const std::string& u = value(i);
       if (u == "C" || u == "c") {
@@ -128,6 +153,10 @@ Options ParseOptions(const std::vector<std::string>& args) {
   if (o.mode != "--search" && (o.unit || !o.from.empty() || !o.to.empty()))
     throw CommandError{"--from, --to et --unit ne servent qu'avec --search"};
   if (o.mode == "--show" && o.text) throw CommandError{"--show écrit toujours le texte"};
+  if (o.kwic && o.mode != "--search") throw CommandError{"--kwic ne sert qu'avec --search"};
+  if (o.kwic && o.text) throw CommandError{"--kwic et --text ne vont pas ensemble"};
+  if (marks && !o.kwic) throw CommandError{"--marks ne sert qu'avec --kwic"};
+  if (marks) SplitMarks(*marks, o);
   return o;
 }
 
@@ -186,7 +215,7 @@ class Command {
     if (o_.mode == "--show") LoadWords();
     // The code scan passes over the text once; a unit scan or the verses' text reads it
     // a verse at a time, which the image keeps free of system calls.
-    r_.scripture().coded.read_once = o_.mode == "--search" && !o_.unit && !o_.text;
+    r_.scripture().coded.read_once = o_.mode == "--search" && !o_.unit && !o_.text && !o_.kwic;
     OpenCodedText(r_);
     CheckCodedTextSize(r_);
     ResetCodedTextBuffer(r_);
@@ -233,6 +262,13 @@ class Command {
   }
 
   void WriteVerse() { std::fputs(VerseText().c_str(), out_); }
+
+  // The current verse as the results view's concordance writes it: its matches marked.
+  void WriteConcordanceLine() {
+    const std::string line =
+        ConcordanceUtf8Line(ResultOfVerse(r_, r_.scripture().pos.v), o_.open, o_.close);
+    std::fwrite(line.data(), 1, line.size(), out_);
+  }
 
   // A reference on a line of its own; one of ASCII only, as most are, needs no conversion.
   void WriteReference(const std::string& reference) {
@@ -291,7 +327,7 @@ class Command {
     // The code scan of one word as written settles each verse by the match: nothing is
     // rendered, and the word is looked up in the file.
     const SearchQuery& q = s.query;
-    if (o_.text || o_.unit || q.term_count != 1 || q.formula != "/" || q.term_fold[0] ||
+    if (o_.text || o_.kwic || o_.unit || q.term_count != 1 || q.formula != "/" || q.term_fold[0] ||
         !TermIsOneWord(q.terms[0]))
       LoadWords();
     // The code scan finds the first term through its dictionary words: one missing is an
@@ -327,7 +363,9 @@ class Command {
     list.collect = true;
     list.sink = [this, &found](Reader& r) {
       found = true;
-      if (o_.text)
+      if (o_.kwic)
+        WriteConcordanceLine();
+      else if (o_.text)
         WriteVerse();
       else
         WriteReference(r.scripture().current_reference);

@@ -10,10 +10,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "platform/cp437.h"
+#include "screen/folding.h"
 #include "scripture/position.h"
 #include "scripture/reference.h"
 #include "scripture/reference_parser.h"
@@ -139,6 +142,43 @@ TEST_F(CommandMode, SearchesWithTheReadersExpressionsAndExitStatuses) {
     SCOPED_TRACE(c.args[0] + " " + (c.args.size() > 1 ? c.args[1] : ""));
     Output o = Command(c.args);
     EXPECT_EQ(o.status, c.status) << o.err;
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err.rfind(c.err_starts, 0), 0u) << o.err;
+  }
+}
+
+TEST_F(CommandMode, KwicPrintsEachVerseWithTheCountedTermBetweenTheMarks) {
+  Output plain =
+      Command({"--search", "/vingt/ ET /GEN/", "--from", "gen 1 21", "--to", "gen 1 22", "--kwic"});
+  EXPECT_EQ(plain.status, 0) << plain.err;
+  EXPECT_EQ(plain.out,
+            "GEN  1: 21\tVerset [vingt]-et-un de GEN.\nGEN  1: 22\tVerset [vingt]-deux de GEN.\n");
+  // The counted term, not term 1, is marked; marks apart with a blank, in UTF-8.
+  Output counted = Command({"--search", "/vingt/ ET CPTE /GEN/", "--from", "gen 1 21", "--to",
+                            "gen 1 21", "--kwic", "--marks", "« »"});
+  EXPECT_EQ(counted.status, 0) << counted.err;
+  EXPECT_EQ(counted.out, "GEN  1: 21\tVerset vingt-et-un de «GEN».\n");
+  Output unit = Command(
+      {"--search", "/ente/", "--unit", "1", "--kwic", "--marks", "<<>>", "--to", "gen 1 30"});
+  EXPECT_EQ(unit.out, "GEN  1: 30\tVerset tr<<ente>> de GEN.\n");
+  EXPECT_EQ(Command({"--search", "/cinq/ ET /trente/", "--kwic"}).status, 1);
+
+  const struct {
+    std::vector<std::string> args;
+    const char* err_starts;
+  } refused[] = {
+      {{"--show", "gen 1 1", "--kwic"}, "quorin : --kwic ne sert qu'avec --search"},
+      {{"--search", "/vingt/", "--kwic", "--text"}, "quorin : --kwic et --text ne vont pas"},
+      {{"--search", "/vingt/", "--marks", "[]"}, "quorin : --marks ne sert qu'avec --kwic"},
+      {{"--search", "/vingt/", "--kwic", "--marks", "[]]"}, "quorin : --marks attend deux"},
+      {{"--search", "/vingt/", "--kwic", "--marks", ""}, "quorin : --marks attend deux"},
+      {{"--search", "/vingt/", "--kwic", "--marks", "€€"}, "quorin : --marks attend deux"},
+      {{"--search", "/vingt/", "--kwic", "--marks"}, "quorin : --marks attend une valeur"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    Output o = Command(c.args);
+    EXPECT_EQ(o.status, 2);
     EXPECT_EQ(o.out, "");
     EXPECT_EQ(o.err.rfind(c.err_starts, 0), 0u) << o.err;
   }
@@ -449,6 +489,100 @@ TEST(WholeTextCrossCheck, ReferencesInTheReadersLayoutReadAsTheParserReadsThem) 
     Output o = Command({"--data", s.dir.path(), "--list", s.dir / name});
     EXPECT_EQ(o.status, 0) << o.err;
     EXPECT_TRUE(o.out == want) << "the lists differ";
+  }
+}
+
+// Over a whole data set: --kwic prints the collecting search's list, and in each verse marks
+// the places of the term that a count of its own over the data set's plain text finds there:
+// the term's words among the verse's words for the code scan, its text in the verse for the
+// unit scan. Each mark holds the term; term 1's marks add up to the end report's count.
+TEST(WholeTextCrossCheck, KwicMarksWhatAnIndependentCountFinds) {
+  const char* dir = std::getenv("QUORIN_CROSSCHECK_DATA");
+  if (!dir || !*dir) GTEST_SKIP() << "QUORIN_CROSSCHECK_DATA names no data set";
+  mk::DataSet set;
+  std::string error;
+  ASSERT_TRUE(mk::ReadDataSet(dir, &set, &error)) << error;
+  std::map<std::string, std::string> plain;  // reference text -> verse (cp437)
+  for (const mk::Verse& v : set.verses) {
+    char ref[32];
+    std::snprintf(ref, sizeof ref, "%s%3d:%3d", Utf8ToCp437(set.books[v.book - 1]).c_str(),
+                  v.chapter, v.verse);
+    plain[ref] = Utf8ToCp437(v.text_utf8);
+  }
+  const std::string open = "\xAE", close = "\xAF";  // « and », which the text has not
+  const struct {
+    const char* expression;
+    const char* term;  // the term marked, cp437
+    bool fold, code_scan;
+    bool words;  // term 1 of a code scan, found as whole words; else anywhere in the text
+  } checks[] = {
+      {"/love/", "love", false, true, true},
+      {"/faith/ ET /works/", "faith", false, true, true},
+      {"/Jesus/ OU /Christ/", "Jesus", false, true, true},
+      {"MAJ /lord/", "lord", true, true, true},
+      {"/love/ ET CPTE /hate/", "hate", false, true, false},
+      {"/living water/", "living water", false, false, false},
+      {"/faith/ ET CPTE /works/", "works", false, false, false},
+  };
+  for (const auto& c : checks) {
+    SCOPED_TRACE(std::string(c.expression) + (c.code_scan ? " by code scan" : " by unit scan"));
+    SearchRun s({});
+    s.UseDataSet(dir);
+    s.Run("RE" + std::string(c.expression) + "<Enter>F" + (c.code_scan ? "R" : "L") +
+          "liste<Enter>");
+    std::fflush(s.r.list().file);
+    const std::vector<std::string> listed = Lines(ReadFile(s.dir / "LISTE.IND"), "\r\n");
+    ASSERT_GT(listed.size(), 0u);
+
+    std::vector<std::string> args = {"--data", s.dir.path(), "--search", c.expression,
+                                     "--kwic", "--marks",    "«»"};
+    if (!c.code_scan) args.insert(args.end(), {"--unit", "1"});
+    Output o = Command(args);
+    ASSERT_EQ(o.status, 0) << o.err;
+    std::vector<std::string> printed = Lines(o.out, "\n");
+    if (!printed.empty() && printed.back().empty()) printed.pop_back();
+    ASSERT_EQ(printed.size(), listed.size());
+
+    const std::string term = c.fold ? FoldText(c.term) : std::string(c.term);
+    const std::vector<std::string> term_words = mk::StoredTokens(term);
+    size_t marks = 0, places = 0;
+    for (size_t i = 0; i < printed.size(); ++i) {
+      const std::string line = Utf8ToCp437(printed[i]);
+      const size_t tab = line.find('\t');
+      ASSERT_NE(tab, std::string::npos) << printed[i];
+      ASSERT_EQ(line.substr(0, tab), listed[i]);
+      const std::string text = plain[listed[i]];
+      // The count of its own: whole words, or the text's places, not overlapping.
+      size_t expected = 0;
+      if (c.words) {
+        std::vector<std::string> words = mk::StoredTokens(text);
+        if (c.fold)
+          for (std::string& w : words) w = FoldText(w);
+        for (size_t at = 0; at + term_words.size() <= words.size(); ++at)
+          if (std::equal(term_words.begin(), term_words.end(), words.begin() + long(at)))
+            ++expected;
+      } else {
+        for (size_t at = text.find(term); at != std::string::npos;
+             at = text.find(term, at + term.size()))
+          ++expected;
+      }
+      size_t found = 0;
+      for (size_t at = line.find(open); at != std::string::npos; at = line.find(open, at + 1)) {
+        const size_t end = line.find(close, at);
+        ASSERT_NE(end, std::string::npos) << printed[i];
+        const std::string marked = line.substr(at + 1, end - at - 1);
+        EXPECT_EQ(c.fold ? FoldText(marked) : marked, term) << printed[i];
+        ++found;
+      }
+      EXPECT_EQ(found, expected) << printed[i];
+      marks += found;
+      places += found > 0 ? found : 1;  // a verse found without term 1 counts once
+    }
+    // The code scan's report counts term 1's places when they outnumber the verses.
+    if (c.words && places != listed.size()) {
+      EXPECT_NE(o.err.find(std::to_string(places) + " fois"), std::string::npos) << o.err;
+    }
+    std::printf("%-26s %6zu verses, %6zu marks\n", c.expression, listed.size(), marks);
   }
 }
 

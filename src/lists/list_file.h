@@ -49,5 +49,8 @@ void SaveList(Reader& r);
 void ShowList(Reader& r);
 void RemoveReference(Reader& r);
 void DeleteListFile(Reader& r);
+// Combines the open list with another list file by ET, OU or NON into a list file named
+// next, which becomes the open list.
+void CombineLists(Reader& r);
 
 }  // namespace quorin

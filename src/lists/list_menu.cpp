@@ -18,7 +18,7 @@
 namespace quorin {
 namespace {
 
-constexpr int kMenuRows = 7, kMenuColumns = 40;
+constexpr int kMenuRows = 8, kMenuColumns = 40;
 
 // Whether two list names lead to the same file: the same text, or one file reached by
 // two spellings (the host matches names without regard to case).
@@ -45,6 +45,7 @@ const MenuCommand kListCommands[] = {
        if (r.results_view) r.results_view(r);
      },
      false},
+    {'C', 0, CombineLists, false},
     {0, kF2, AddCurrentReference, false},
 };
 

@@ -241,6 +241,7 @@ const Required kRequiredCodes[] = {
     {"M108", "results view, a search within it needs another list"},
     {"MRVT", "results view keys typed"},
     {"MRVF", "results view letters"},
+    {"M110", "list combination: operator question, list prompts, report"},
 };
 
 TEST(MessageFile, SourceLinesSurviveConversionAndScrambling) {
@@ -279,8 +280,8 @@ TEST(MessageFile, HoldsEveryCodeTheReaderAsksForAndNothingElse) {
 }
 
 TEST(MessageFile, OnlyMenuTextsBreakLines) {
-  const std::set<std::string> multi_line = {"M39", "M56", "M74", "M75",
-                                            "M76", "M77", "M89", "M107"};
+  const std::set<std::string> multi_line = {"M39", "M56", "M74",  "M75", "M76",
+                                            "M77", "M89", "M107", "M110"};
   for (const auto& [code, text] : Messages().entries) {
     SCOPED_TRACE(code);
     for (size_t i = 0; i < text.size(); ++i) {
@@ -304,7 +305,7 @@ struct PairCase {
 
 TEST(HotKeyPairs, LineUpTypedKeysWithCommandLetters) {
   const PairCase cases[] = {
-      {"MMPT", "MMPF", "AVRINOPEQ", false}, {"MMIT", "MMIF", "AOSIEDV", true},
+      {"MMPT", "MMPF", "AVRINOPEQ", false}, {"MMIT", "MMIF", "AOSIEDVC", true},
       {"MMNT", "MMNF", "ELTPCR", true},     {"MMOT", "MMOF", "S", true},
       {"MMRT", "MMRF", "EISPFRALCV", true}, {"MNOT", "MNOF", "O", false},
       {"M45T", "M45F", "M", false},         {"M57T", "M57F", "C", false},
@@ -421,7 +422,7 @@ TEST(MenuWindows, RowsFitAndStartWithTheirKeys) {
        Msg("M39") + kCrLf + Msg("M40") + kDegree + "=\"QUORIN\", *=\"MESNOTES\", " + Msg("M41") +
            "=N",
        7, 55, "MMNT"},
-      {"lists", Msg("M56"), 7, 40, "MMIT"},
+      {"lists", Msg("M56"), 8, 40, "MMIT"},
       {"options", Msg("M89"), 2, 65, "MMOT"},
       {"search, collect off", search + Msg("M79") + Msg("M107"), 10, 70, "MMRT"},
       {"search, collect on", search + Msg("M78") + Msg("M107"), 10, 70, "MMRT"},
@@ -462,6 +463,10 @@ TEST(StatusLine, TextsFitWithWhatFollowsThem) {
       {"reference prompt", Msg("M8") + field(15)},
       {"list name prompt", Msg("M52") + field(30)},
       {"list delete prompt", Msg("M61") + field(30)},
+      {"combination operator", SplitRows(Msg("M110"))[0] + key},
+      {"list to combine prompt", SplitRows(Msg("M110"))[1] + field(30)},
+      {"combined list prompt", SplitRows(Msg("M110"))[2] + field(30)},
+      {"list combined", Msg("M12") + list + SplitRows(Msg("M110"))[3] + "31102"},
       {"notes file prompt", Msg("M31") + field(30)},
       {"rebuild prompt", Msg("M27") + field(30)},
       {"expansion prompt", Msg("M42") + field(30)},
@@ -736,7 +741,7 @@ std::vector<std::string> TypographyFaults(const std::string& where, const std::s
 TEST(Typography, CatalogueAndHelpKeepTheRulesOfFrenchText) {
   // Texts that lay out columns: the menus (a key, two spaces, its command) and the bottom line.
   const std::set<std::string> menus = {"M39", "M56", "M74", "M74B", "M75",
-                                       "M76", "M77", "M89", "M107"};
+                                       "M76", "M77", "M89", "M107", "M110"};
   // Key pairs and letter sets are no sentences.
   auto letters_only = [](const std::string& code) {
     const bool pair_of_a_question = code.size() == 4 &&

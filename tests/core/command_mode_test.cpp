@@ -68,13 +68,6 @@ Output Shell(const std::string& command) {
   return o;
 }
 
-std::set<std::string> FilesIn(const std::string& dir) {
-  std::set<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(dir))
-    names.insert(e.path().filename().string());
-  return names;
-}
-
 // The standard data set with the messages of the word search (operator words ET, OU, ...).
 class CommandMode : public ::testing::Test {
  protected:
@@ -412,6 +405,16 @@ TEST(CommandModeFrench, FrenchNamesOnTheFrenchText) {
   }
 }
 
+// The list that the reader's collecting search writes for the expression over the data set
+// in dir (which s then uses), by the code scan or the unit scan of one verse.
+std::vector<std::string> CollectedList(SearchRun& s, const std::string& dir,
+                                       const std::string& expression, bool code_scan) {
+  s.UseDataSet(dir);
+  s.Run("RE" + expression + "<Enter>F" + (code_scan ? "R" : "L") + "liste<Enter>");
+  std::fflush(s.r.list().file);
+  return Lines(ReadFile(s.dir / "LISTE.IND"), "\r\n");
+}
+
 // Over a whole data set (QUORIN_CROSSCHECK_DATA, the KJV in the test script): the command
 // prints the very list that the reader's collecting search writes for the same expression.
 TEST(WholeTextCrossCheck, CommandSearchPrintsTheCollectingSearchsList) {
@@ -430,11 +433,7 @@ TEST(WholeTextCrossCheck, CommandSearchPrintsTheCollectingSearchsList) {
   for (const auto& c : checks) {
     SCOPED_TRACE(std::string(c.expression) + (c.code_scan ? " by code scan" : " by unit scan"));
     SearchRun s({});
-    s.UseDataSet(dir);
-    s.Run("RE" + std::string(c.expression) + "<Enter>F" + (c.code_scan ? "R" : "L") +
-          "liste<Enter>");
-    std::fflush(s.r.list().file);
-    const std::vector<std::string> listed = Lines(ReadFile(s.dir / "LISTE.IND"), "\r\n");
+    const std::vector<std::string> listed = CollectedList(s, dir, c.expression, c.code_scan);
     ASSERT_GT(listed.size(), 0u);
 
     std::vector<std::string> args = {"--data", s.dir.path(), "--search", c.expression};
@@ -527,11 +526,7 @@ TEST(WholeTextCrossCheck, KwicMarksWhatAnIndependentCountFinds) {
   for (const auto& c : checks) {
     SCOPED_TRACE(std::string(c.expression) + (c.code_scan ? " by code scan" : " by unit scan"));
     SearchRun s({});
-    s.UseDataSet(dir);
-    s.Run("RE" + std::string(c.expression) + "<Enter>F" + (c.code_scan ? "R" : "L") +
-          "liste<Enter>");
-    std::fflush(s.r.list().file);
-    const std::vector<std::string> listed = Lines(ReadFile(s.dir / "LISTE.IND"), "\r\n");
+    const std::vector<std::string> listed = CollectedList(s, dir, c.expression, c.code_scan);
     ASSERT_GT(listed.size(), 0u);
 
     std::vector<std::string> args = {"--data", s.dir.path(), "--search", c.expression,

@@ -19,6 +19,7 @@ namespace quorin {
 namespace {
 
 using test::Expect;
+using test::FilesIn;
 using test::Finish;
 using test::ListText;
 using test::Notices;
@@ -127,13 +128,6 @@ TEST(ListCombine, CancelledOrWithAnUnreadableListNothingIsWritten) {
     EXPECT_EQ(ReadFile(s.dir / "A.IND"), ListText({"JUD  1:  2", "GEN  2:  1", "GEN  2:  3",
                                                    "GEN  2:  3", "GEN  3:  1", "GEN  3:  1"}));
   }
-}
-
-std::set<std::string> FilesIn(const std::string& dir) {
-  std::set<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(dir))
-    names.insert(e.path().filename().string());
-  return names;
 }
 
 // A result the disk refuses part-way (I/O error, full disk, file-size limit, a failed

@@ -36,13 +36,6 @@ const char kConcordance[] =
     "GEN  1:  1\tI «love» the light and «love» the day.\n"
     "EXO  1:  2\tA time to «love» and a time to hate.\n";
 
-std::set<std::string> FilesIn(const std::string& dir) {
-  std::set<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(dir))
-    names.insert(e.path().filename().string());
-  return names;
-}
-
 // The standard session after a collecting code scan of /love/ into LISTE.IND, and the
 // list's results.
 struct Collected {

@@ -129,6 +129,13 @@ bool FileExists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
+std::set<std::string> FilesIn(const std::string& dir) {
+  std::set<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    names.insert(e.path().filename().string());
+  return names;
+}
+
 void WriteMessageLines(const std::string& path, const std::vector<std::string>& lines) {
   std::string out;
   for (const std::string& line : lines) out += ScrambleText(Utf8ToCp437(line), true) + "\r\n";

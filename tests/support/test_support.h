@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -50,6 +51,8 @@ std::string RowAttrs(const TextPage& page, int row, int from_col, int to_col);
 void WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);
 bool FileExists(const std::string& path);
+// The names of the entries of a directory.
+std::set<std::string> FilesIn(const std::string& dir);
 
 // A notes index (.TAB) holding these records, each four bytes, low byte first: record 0
 // the scramble flag, record 1 unused, record v + 1 the offset of verse v's note.

@@ -86,19 +86,15 @@ std::vector<std::string> GroupReferences(const std::vector<std::string>& words) 
   return refs;
 }
 
-// The marks of --marks: an opening and a closing one of the same length ("[]", "«»", "<<>>"),
-// or the two apart with a blank between them ("« »").
-void SplitMarks(const std::string& utf8, Options& o) {
+// The marks of --marks, split as the results view splits the marks typed there.
+void TakeMarks(const std::string& utf8, Options& o) {
   std::string marks;
   char32_t missing = 0;
-  const bool held = ToTextCp437(utf8, marks, missing);
-  if (held && marks.size() % 2 == 1 && marks[marks.size() / 2] == ' ')
-    marks.erase(marks.size() / 2, 1);
-  if (!held || marks.empty() || marks.size() % 2 != 0 ||
-      marks.find_first_of("\t\r\n") != std::string::npos)
-    throw CommandError{"--marks attend deux marques de même longueur, comme [] ou « » : " + utf8};
-  o.open = marks.substr(0, marks.size() / 2);
-  o.close = marks.substr(marks.size() / 2);
+  const bool control =
+      std::any_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<uint8_t>(c) < 32; });
+  if (control || !ToTextCp437(utf8, marks, missing) || marks.empty())
+    throw CommandError{"--marks attend une ou deux marques, comme [] ou « » : " + utf8};
+  SplitMarks(marks, o.open, o.close);
 }
 
 Options ParseOptions(const std::vector<std::string>& args) {
@@ -156,7 +152,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
   if (o.kwic && o.mode != "--search") throw CommandError{"--kwic ne sert qu'avec --search"};
   if (o.kwic && o.text) throw CommandError{"--kwic et --text ne vont pas ensemble"};
   if (marks && !o.kwic) throw CommandError{"--marks ne sert qu'avec --kwic"};
-  if (marks) SplitMarks(*marks, o);
+  if (marks) TakeMarks(*marks, o);
   return o;
 }
 

@@ -65,7 +65,7 @@ void PrintUsage(const std::string& data_dir) {
       "                  référence, une tabulation, le verset où chaque occurrence\n"
       "                  du terme compté (ou du 1er terme) est entre deux marques\n"
       "  --marks OF      les marques ouvrante et fermante (par défaut []) : \"«»\",\n"
-      "                  \"« »\", \"<<>>\"\n"
+      "                  \"« »\", \"<<>>\", ou \"*\" des deux côtés\n"
       "  --data RÉP      les fichiers de données de RÉP\n"
       "  Code de sortie : 0 trouvé, 1 rien trouvé, 2 erreur.\n"
       "\n"

@@ -8,6 +8,19 @@
 
 namespace quorin {
 
+void SplitMarks(std::string_view typed, std::string& open, std::string& close) {
+  const size_t half = typed.size() / 2;
+  if (typed.size() % 2 == 0) {
+    open = typed.substr(0, half);
+    close = typed.substr(half);
+  } else if (typed.size() > 1 && typed[half] == ' ') {
+    open = typed.substr(0, half);
+    close = typed.substr(half + 1);
+  } else {
+    open = close = typed;
+  }
+}
+
 std::string ConcordanceUtf8Line(const ResultVerse& v, std::string_view open,
                                 std::string_view close) {
   std::string line = ConcordanceLine(v, open, close);

@@ -11,6 +11,11 @@ struct Reader;
 struct ResultVerse;
 struct Results;
 
+// The marks the user typed (cp437) as an opening and a closing one: the two halves ("[]",
+// "<<>>"), the two apart from a blank between them ("« »"), or, for a text that does not
+// split so, the text itself on both sides ("*").
+void SplitMarks(std::string_view typed, std::string& open, std::string& close);
+
 // One line, UTF-8 with its LF; the marks are cp437, as the verse is.
 std::string ConcordanceUtf8Line(const ResultVerse& v, std::string_view open,
                                 std::string_view close);

@@ -15,6 +15,7 @@
 #include "lists/reference_list.h"
 #include "platform/host_files.h"
 #include "platform/keys.h"
+#include "results/concordance.h"
 #include "results/matches.h"
 #include "screen/areas.h"
 #include "screen/hotkeys.h"
@@ -320,20 +321,14 @@ class View {
     const uint8_t mark_key = EditLine(r_.scr, marks, kMaxMarks, "[]", "/m");
     CloseWindow(r_.scr);
     if (mark_key == kEsc) return;
-    // The opening mark is the first half of what was typed, the closing one the rest.
-    const size_t half = marks.size() / 2;
-    const std::string open = marks.substr(0, std::max<size_t>(half, marks.empty() ? 0 : 1));
-    const std::string close = marks.substr(open.size());
+    std::string open, close;
+    SplitMarks(marks, open, close);
     const std::string path = HostPath(name, r_.pf.dos_root);
     if (!MayWriteUserFile(r_, name, path)) return;
-    // CONCORDANCE WRITER CALL SITE, for WriteConcordance of results/concordance.h:
-    //   if (WriteConcordance(r_, res_, path, open, close))
-    //     ShowStatusTimed(r_.scr, r_.Msg("M105") + name, kNoticeMs, false);
-    //   else
-    //     ShowStatusTimed(r_.scr, r_.Msg("M99"), kNoticeMs, true);
-    (void)open;
-    (void)close;
-    (void)path;
+    if (WriteConcordance(r_, res_, path, open, close))
+      ShowStatusTimed(r_.scr, r_.Msg("M105") + name, kNoticeMs, false);
+    else
+      ShowStatusTimed(r_.scr, r_.Msg("M99"), kNoticeMs, true);
   }
 
   Reader& r_;

@@ -154,6 +154,9 @@ TEST_F(CommandMode, KwicPrintsEachVerseWithTheCountedTermBetweenTheMarks) {
   Output unit = Command(
       {"--search", "/ente/", "--unit", "1", "--kwic", "--marks", "<<>>", "--to", "gen 1 30"});
   EXPECT_EQ(unit.out, "GEN  1: 30\tVerset tr<<ente>> de GEN.\n");
+  // A mark that does not split in two stands on both sides.
+  Output one = Command({"--search", "/trente/", "--to", "gen 1 30", "--kwic", "--marks", "*"});
+  EXPECT_EQ(one.out, "GEN  1: 30\tVerset *trente* de GEN.\n");
   EXPECT_EQ(Command({"--search", "/cinq/ ET /trente/", "--kwic"}).status, 1);
 
   const struct {
@@ -163,9 +166,9 @@ TEST_F(CommandMode, KwicPrintsEachVerseWithTheCountedTermBetweenTheMarks) {
       {{"--show", "gen 1 1", "--kwic"}, "quorin : --kwic ne sert qu'avec --search"},
       {{"--search", "/vingt/", "--kwic", "--text"}, "quorin : --kwic et --text ne vont pas"},
       {{"--search", "/vingt/", "--marks", "[]"}, "quorin : --marks ne sert qu'avec --kwic"},
-      {{"--search", "/vingt/", "--kwic", "--marks", "[]]"}, "quorin : --marks attend deux"},
-      {{"--search", "/vingt/", "--kwic", "--marks", ""}, "quorin : --marks attend deux"},
-      {{"--search", "/vingt/", "--kwic", "--marks", "€€"}, "quorin : --marks attend deux"},
+      {{"--search", "/vingt/", "--kwic", "--marks", ""}, "quorin : --marks attend une ou deux"},
+      {{"--search", "/vingt/", "--kwic", "--marks", "€€"}, "quorin : --marks attend une ou deux"},
+      {{"--search", "/vingt/", "--kwic", "--marks", "[\t]"}, "quorin : --marks attend une ou"},
       {{"--search", "/vingt/", "--kwic", "--marks"}, "quorin : --marks attend une valeur"},
   };
   for (const auto& c : refused) {

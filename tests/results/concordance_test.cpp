@@ -38,11 +38,9 @@ const char kConcordance[] =
 
 // The standard session after a collecting code scan of /love/ into LISTE.IND, and the
 // list's results.
-constexpr const char* kCollect = "RE/love/<Enter>FRliste<Enter>";
-
 struct Collected {
   Collected() {
-    s.Run(kCollect);
+    s.Run("RE/love/<Enter>FRliste<Enter>");
     ok = GatherListResults(s.r, results);
   }
   SearchRun s{LoveAndHate()};
@@ -84,34 +82,6 @@ TEST(Concordance, AFileTheDiskRefusesPartWayIsLeftAsItWas) {
     EXPECT_EQ(ReadFile(c.s.dir / "CONC.TXT"), "mine\n");
     EXPECT_EQ(FilesIn(c.s.dir.path()), before) << "a copy was left behind";
   }
-}
-
-// The results view's F key: the file's name, the marks (the default [] taken, then « »
-// typed apart), the concordance written and said so.
-TEST(Concordance, TheResultsViewWritesItWithTheMarksTyped) {
-  SearchRun s{LoveAndHate()};
-  auto messages = SearchMessages();
-  messages.insert(messages.end(), {{"M100", " verset(s), "},
-                                   {"M101", " occurrence(s)"},
-                                   {"M102", "Entrée, Tab, F, Échap"},
-                                   {"M103", "Fichier"},
-                                   {"M104", "Marques"},
-                                   {"M105", "Écrit : "},
-                                   {"M106", "Liste vide"},
-                                   {"M108", "Une autre liste"},
-                                   {"MRVT", "LFR"},
-                                   {"MRVF", "LFR"}});
-  WriteMessageFile(s.dir / "QUORIN.MES", messages);
-  Notices notices(s);
-  s.Run(std::string(kCollect) +
-        "<Wait 5000>Cfconc.txt<Enter><Enter>Fseconde.txt<Enter><Home><Del><Del>" + kOpen + " " +
-        kClose + "<Enter>");
-  EXPECT_EQ(ReadFile(s.dir / "conc.txt"),
-            "GEN  1:  1\tI [love] the light and [love] the day.\n"
-            "EXO  1:  2\tA time to [love] and a time to hate.\n");
-  EXPECT_EQ(ReadFile(s.dir / "seconde.txt"), kConcordance);
-  EXPECT_TRUE(notices.Saw("Écrit : conc.txt")) << ::testing::PrintToString(notices.rows);
-  EXPECT_TRUE(notices.Saw("Écrit : seconde.txt")) << s.Screen();
 }
 
 // Under a real file-size limit, in a child process: the new file is never made, the old one

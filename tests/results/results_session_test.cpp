@@ -141,6 +141,32 @@ TEST(ResultsView, AClickOnALineGoesToItsVerse) {
   EXPECT_EQ(s.r.scripture().pos.v, 5);
 }
 
+// F writes the concordance: the file's name, then the marks (the default [] taken, then
+// « » typed apart, in cp437 as the keyboard gives them).
+TEST(ResultsView, FWritesTheConcordanceWithTheMarksTyped) {
+  ViewRun s;
+  Notices notices(s);
+  s.Run(kCollectLove +
+        "Cfconc.txt<Enter><Enter>Fseconde.txt<Enter><Home><Del><Del>\xAE \xAF<Enter>");
+  const std::string lines[] = {"GEN  1:  1\tI (love) the light and (love) the day.\n",
+                               "GEN  1:  3\tThey hate the dark but (love) the dawn.\n",
+                               "EXO  1:  1\tBeloved, (love) one another.\n",
+                               "EXO  1:  2\tA time to (love) and a time to hate.\n"};
+  auto marked = [&](const std::string& open, const std::string& close) {
+    std::string all;
+    for (std::string line : lines) {
+      for (size_t at; (at = line.find('(')) != std::string::npos;) line.replace(at, 1, open);
+      for (size_t at; (at = line.find(')')) != std::string::npos;) line.replace(at, 1, close);
+      all += line;
+    }
+    return all;
+  };
+  EXPECT_EQ(ReadFile(s.dir / "conc.txt"), marked("[", "]"));
+  EXPECT_EQ(ReadFile(s.dir / "seconde.txt"), marked("«", "»"));
+  EXPECT_TRUE(notices.Saw("Écrit : conc.txt")) << ::testing::PrintToString(notices.rows);
+  EXPECT_TRUE(notices.Saw("Écrit : seconde.txt")) << ::testing::PrintToString(notices.rows);
+}
+
 TEST(ResultsView, OpensFromTheSearchAndListMenusAndOverAListMadeByHand) {
   for (const std::string& keys : {std::string("RV"), std::string("IV")}) {
     ViewRun s;

@@ -37,6 +37,7 @@ constexpr int kTextColumn = kReferenceWidth + 3;  // after the reference and two
 constexpr uint8_t kBarCell = 219;                 // the full block of code page 437
 constexpr int kMaxFileName = 79;
 constexpr int kMaxMarks = 10;
+constexpr size_t kVersesPerKeyPoll = 64;  // a search within the view asks for Esc this often
 
 struct BookCount {
   int book = 0;
@@ -279,7 +280,10 @@ class View {
     s.mode = 'L';
     std::string text;
     HoldListLines(r_, true);
+    size_t tested = 0;
     for (const ResultVerse& v : res_.verses) {
+      // Esc stops it as it stops every search: what was found so far is the new list.
+      if (tested++ % kVersesPerKeyPoll == 0 && StopAsked()) break;
       st.pos.v = v.verse;
       NormalizePosition(r_);
       text.clear();
@@ -302,6 +306,16 @@ class View {
     books_ = CountByBook(res_);
     by_book_ = false;
     chosen_ = top_ = verse_chosen_ = 0;
+  }
+
+  // Whether Esc was typed; other keys typed meanwhile are dropped, as a search drops them.
+  bool StopAsked() {
+    while (r_.pf.KeyPressed()) {
+      const uint8_t key = r_.pf.ReadKey();
+      if (key == 0 && r_.pf.KeyPressed()) r_.pf.ReadKey();  // an extended key's scan code
+      if (key == kEsc) return true;
+    }
+    return false;
   }
 
   // Back to the expression the view was made with, when a search within it came to nothing.

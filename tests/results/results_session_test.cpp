@@ -239,6 +239,15 @@ TEST(ResultsView, ASearchWithinTheListedVersesListsThoseThatBothExpressionsFind)
     EXPECT_EQ(Trimmed(s.Row(2)), "/love/ : 4 verset(s), 5 occurrence(s)");
     EXPECT_EQ(ReadFile(s.dir / "TROUVE.IND").size(), 4u * 12);
   }
+  {
+    // Esc stops the search within them, as it stops any search: the new list holds what was
+    // found before it (here nothing), and the first list is as it was.
+    ViewRun s;
+    s.Run(kCollectLove + "CR/hate/<Enter>dedans<Enter><Esc><Wait 5000>");
+    EXPECT_EQ(ReadFile(s.dir / "DEDANS.IND"), "");
+    EXPECT_EQ(ReadFile(s.dir / "TROUVE.IND").size(), 4u * 12);
+    EXPECT_EQ(Trimmed(s.Row(2)), "/hate/ : 0 verset(s), 0 occurrence(s)");
+  }
 }
 
 // The counts of a collecting search's end report: the places of term 1 ("fois", when the

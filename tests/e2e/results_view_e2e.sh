@@ -13,7 +13,6 @@ quorinmk=$(realpath "$2")
 source "$(dirname "$0")/tmux_lib.sh"
 use_kjv_data_set
 
-row() { screen | sed -n "${1}p"; }
 # A left click on the cell at column $1, row $2 (1-based): the press, then the release.
 click() {
   local b

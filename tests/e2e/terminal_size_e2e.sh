@@ -13,7 +13,6 @@ quorinmk=$(realpath "$2")
 source "$(dirname "$0")/tmux_lib.sh"
 use_kjv_data_set
 
-row() { screen | sed -n "${1}p"; }
 
 session=small
 tmx new-session -d -s "$session" -x 80 -y 24 \

@@ -17,6 +17,8 @@ trap e2e_cleanup EXIT
 screen() { tmx capture-pane -p -t "$session"; }
 # The screen with its colours and attributes as escape sequences (one SGR per change).
 styled_screen() { tmx capture-pane -p -e -t "$session"; }
+# Row $1 of the screen (1-based).
+row() { screen | sed -n "${1}p"; }
 fail() { echo "FAIL: $*"; echo "--- screen ---"; screen || true; exit 1; }
 key() { tmx send-keys -t "$session" "$@"; }
 

@@ -103,7 +103,7 @@ class View {
     for (;;) {
       Draw();
       r_.pf.Present();
-      MouseReading press = WaitKeyOrPress(r_.scr);
+      MouseReading press = WaitKeyOrPress(r_.scr, [this] { Draw(); });
       if (press.buttons > 0) {
         while (MouseStatus(r_.scr).buttons != 0) r_.pf.WaitInput();
         const int row = press.y / 8 + 1;

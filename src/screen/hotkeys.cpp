@@ -53,7 +53,7 @@ MouseReading MouseStatus(Screen& s) {
   return s.pf.MouseStatus();
 }
 
-MouseReading WaitKeyOrPress(Screen& s) {
+MouseReading WaitKeyOrPress(Screen& s, const std::function<void()>& redraw) {
   MouseShow(s);
   s.pf.Present();
   MouseReading press;
@@ -63,7 +63,13 @@ MouseReading WaitKeyOrPress(Screen& s) {
       press = MouseStatus(s);
       if (press.buttons > 0) break;
     }
+    const int cols = s.page().Cols(), rows = s.page().Rows();
     s.pf.WaitInput();
+    // A new terminal size: what the caller shows is laid out again at once.
+    if (redraw && (s.page().Cols() != cols || s.page().Rows() != rows)) {
+      redraw();
+      s.pf.Present();
+    }
   }
   return press;
 }

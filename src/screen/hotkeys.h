@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/keys.h"
@@ -22,8 +23,9 @@ void MouseHide(Screen& s);
 MouseReading MouseStatus(Screen& s);
 
 // Waits, with the mouse cursor shown, until a key is waiting or a button is down; gives
-// the mouse reading of the press (no buttons when a key came first).
-MouseReading WaitKeyOrPress(Screen& s);
+// the mouse reading of the press (no buttons when a key came first). When the terminal
+// takes a new size meanwhile, redraw (if given) lays out again what the caller shows.
+MouseReading WaitKeyOrPress(Screen& s, const std::function<void()>& redraw = {});
 
 // Waits for a key or a button press. A key is read with its scan code and upper-cased
 // (letters a to z); a click becomes a key through MenuClick with the context letter. The

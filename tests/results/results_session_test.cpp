@@ -108,6 +108,19 @@ TEST(ResultsView, TheBreakdownGivesVersesAndOccurrencesPerBookAsBars) {
   EXPECT_EQ(s.Attrs(5, 1, 2), "1F1F");
 }
 
+// The terminal taking a new size while the view waits lays the view out again at once: the
+// same screen as the view opened at that size (the bars of the breakdown take the width).
+TEST(ResultsView, ANewTerminalSizeLaysTheViewOutAgainAtOnce) {
+  for (const char* keys : {"C", "C<Tab>"}) {
+    SCOPED_TRACE(keys);
+    ViewRun resized, opened;
+    resized.Run(kCollectLove + keys + "<Resize 132,43>");
+    opened.Run("<Resize 132,43>" + kCollectLove + keys);
+    ASSERT_EQ(resized.r.page().Cols(), 132);
+    EXPECT_EQ(resized.Screen(), opened.Screen());
+  }
+}
+
 TEST(ResultsView, MovingAndEnterMakeTheVerseCurrentAndEscLeavesTheScreenAsItWas) {
   {
     ViewRun s;

@@ -25,6 +25,7 @@
 #include "scripture/reference.h"
 #include "scripture/scripture_state.h"
 #include "scripture/scripture_store.h"
+#include "scripture/verse_file.h"
 #include "search/search_state.h"
 
 namespace quorin {
@@ -32,6 +33,9 @@ namespace {
 
 // How long the load's report stays on the screen before the first verse.
 constexpr int kLoadReportMs = 1000;
+// The words loaded before the first verse is shown: the most common ones, which the
+// builder numbers first (the first progress mark).
+constexpr size_t kFirstScreenWords = 2000;
 
 // The end of a run, however it ended: the list's last lines, held ones too, go to its file
 // now rather than when the reader goes. Every other file closes with the handle that holds it.
@@ -85,37 +89,70 @@ void RunReader(Reader& r) {
   // The loaders ask for no key: the title and their marks show as soon as the load lasts
   // long enough to be seen (on a terminal, 30 ms), and a quick one goes straight to the text.
   r.pf.PresentProgress();
-  LoadVerseAndDictionary(r, [&r] { r.pf.PresentProgress(); });
-  OpenNotesSlot(r, "QUORIN", kSuppliedNotes);
-  r.notes().auto_show = TranslateKey('N', r.Msg("M37F"), r.Msg("M37T"));
+  LoadVerseFile(r);
+  r.pf.PresentProgress();
+  // The common words first: the first verse is shown as soon as its words are in, and the
+  // rest of the dictionary loads while it is on the screen, before the first key is read.
+  // Words that had to go to QUORIN.TMP are read from it, which is opened once it is written:
+  // then the whole load comes first, as it always did.
+  DictionaryLoad dictionary(r);
+  dictionary.Continue(kFirstScreenWords, true);
+  if (dictionary.WordsInFile()) dictionary.Continue(kMaxWords, true);
+  r.pf.PresentProgress();
+  bool completing = false;
+  auto complete_dictionary = [&] {
+    if (completing) return;
+    completing = true;
+    dictionary.Continue(kMaxWords, false);
+    OpenTempWordFile(r);
+  };
+  try {
+    OpenNotesSlot(r, "QUORIN", kSuppliedNotes);
+    r.notes().auto_show = TranslateKey('N', r.Msg("M37F"), r.Msg("M37T"));
 
-  r.page().SetWindow(1, 1, r.page().Cols(), r.page().Rows());
-  r.page().ClrScr();
-  r.scr.area = ScreenArea::kWindow;  // no main cursor to remember yet
-  r.scr.main_x = r.scr.main_y = 1;
-  SelectArea(r.scr, ScreenArea::kMain);
-  DrawMenuBar(r.scr, r.notes().slot(kSuppliedNotes).open);
-  DrawBottomLine(r.scr);
-  r.scr.mouse_present = r.pf.MouseReset();
+    r.page().SetWindow(1, 1, r.page().Cols(), r.page().Rows());
+    r.page().ClrScr();
+    r.scr.area = ScreenArea::kWindow;  // no main cursor to remember yet
+    r.scr.main_x = r.scr.main_y = 1;
+    SelectArea(r.scr, ScreenArea::kMain);
+    DrawMenuBar(r.scr, r.notes().slot(kSuppliedNotes).open);
+    DrawBottomLine(r.scr);
+    r.scr.mouse_present = r.pf.MouseReset();
 
-  Position& pos = r.scripture().pos;
-  pos = Position{};
-  r.scripture().page_top_verse = 1;
-  OpenStoredText(r);
+    Position& pos = r.scripture().pos;
+    pos = Position{};
+    r.scripture().page_top_verse = 1;
+    OpenCodedTextOnly(r);
+    if (dictionary.Done()) complete_dictionary();
 
-  pos.v = r.scripture().verses.V > 0 ? r.scripture().verses.V : 1;
-  pos.c = r.scripture().verses.C > 0 ? r.scripture().verses.C : 1;
-  pos.b = r.scripture().verses.B > 0 ? r.scripture().verses.B : 1;
-  r.search().end_reference = FormatReference(r);
-  pos.v = pos.c = pos.b = 1;
-  r.search().start_reference = FormatReference(r);
-  r.scripture().current_reference = r.search().start_reference;
-  r.scripture().last_entered_reference = r.search().start_reference;
-  pos.v = pos.c = pos.b = 1;
-  const std::string fresh = r.pf.GetEnv("QUORIN_FRESH");
-  if (!r.core.fresh_start && (fresh.empty() || fresh == "0")) RestoreKeptState(r);
+    pos.v = r.scripture().verses.V > 0 ? r.scripture().verses.V : 1;
+    pos.c = r.scripture().verses.C > 0 ? r.scripture().verses.C : 1;
+    pos.b = r.scripture().verses.B > 0 ? r.scripture().verses.B : 1;
+    r.search().end_reference = FormatReference(r);
+    pos.v = pos.c = pos.b = 1;
+    r.search().start_reference = FormatReference(r);
+    r.scripture().current_reference = r.search().start_reference;
+    r.scripture().last_entered_reference = r.search().start_reference;
+    pos.v = pos.c = pos.b = 1;
+    const std::string fresh = r.pf.GetEnv("QUORIN_FRESH");
+    if (!r.core.fresh_start && (fresh.empty() || fresh == "0")) RestoreKeptState(r);
 
-  ShowVerse(r, VerseOut::Screen());
+    if (!completing) {
+      // A first verse with a rarer word waits for the whole dictionary.
+      r.scripture().dictionary.beyond_load = 0;
+      ShowVerse(r, VerseOut::Count());
+      if (r.scripture().dictionary.beyond_load > 0) complete_dictionary();
+    }
+    ShowVerse(r, VerseOut::Screen());
+    if (!completing) {
+      r.pf.Present();
+      complete_dictionary();
+    }
+  } catch (const std::exception&) {
+    // A failure that the failure handler goes on from still finds every word.
+    complete_dictionary();
+    throw;
+  }
   MainCommandLoop(r);
   WriteKeptState(r);
   CloseListFile(r);

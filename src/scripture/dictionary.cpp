@@ -10,6 +10,7 @@
 #include <emmintrin.h>
 #endif
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cerrno>
@@ -119,90 +120,156 @@ void ReserveDictionaryTables(Reader& r) {
   d.in_memory = r.pool.AllocBlock(kMaxWords);
 }
 
-void LoadDictionary(Reader& r, bool spill) {
-  Dictionary& d = r.scripture().dictionary;
+// What a load keeps between its parts: the files, where the words stand, and the batch of
+// lines read but not yet taken.
+struct DictionaryLoad::Run {
+  Reader& r;
   TextFileReader file;
-  if (!file.Open(ResolveDataFile(r.pf, r.config.dictionary_file), &r.pf.file_faults))
+  bool spill = true;
+  FileHandle temp;  // made at the first word that goes there, or at the end
+  bool stop = false;
+  bool done = false;
+  uint32_t temp_size = 0;
+  size_t count = 0;
+  size_t next_mark = 2000;  // the count after which "-" is written
+  bool spilling = false;    // once a word has gone to the file, every later one follows it
+  std::array<std::string_view, 512> lines;
+  std::array<uint32_t, 512> spans;
+  size_t got = 0, taken = 0, spans_kept = 0;  // lines in the batch, taken, their spans kept
+  explicit Run(Reader& reader) : r(reader) {}
+  // QUORIN.TMP, made when first needed: a load whose words all fit makes it empty at its end,
+  // so that the file is there for the run as always.
+  std::FILE* Temp() {
+    if (!temp && spill && !temp_tried) {
+      temp_tried = true;
+      temp.reset(CreateTempWordFile(r));
+    }
+    return temp.get();
+  }
+  void Finish() {
+    Temp();
+    temp.reset();
+  }
+  bool temp_tried = false;
+};
+
+DictionaryLoad::DictionaryLoad(Reader& r, bool spill) : run_(std::make_unique<Run>(r)) {
+  Run& s = *run_;
+  Dictionary& d = r.scripture().dictionary;
+  if (!s.file.Open(ResolveDataFile(r.pf, r.config.dictionary_file), &r.pf.file_faults))
     EndOnDataFile(r, r.config.dictionary_file,
-                  file.open_status() == OpenStatus::kUnreadable ? DataFileProblem::kUnreadable
-                                                                : DataFileProblem::kMissing);
-  FileHandle temp(spill ? CreateTempWordFile(r) : nullptr);  // closed at the end
+                  s.file.open_status() == OpenStatus::kUnreadable ? DataFileProblem::kUnreadable
+                                                                  : DataFileProblem::kMissing);
+  s.spill = spill;
   d.word_count = 0;
   d.word_spans.clear();
-  if (!d.location_low || !d.location_high || !d.in_memory) return;  // no tables, no words
+  d.beyond_load = 0;
+  if (!d.location_low || !d.location_high || !d.in_memory) {
+    s.done = true;  // no tables, no words
+    s.Finish();
+    return;
+  }
+  // A word stays in memory while its length + 50 bytes are free, so the renderer's fixed
+  // copy from the start of the last one stays inside the pool. It also leaves more than
+  // kPoolLowBytes free: only the pool as the load finds it can stop it at once.
+  static_assert(1 + kWordCopyBytes <= 50);
+  s.stop = r.pool.FreeBytes() <= kPoolLowBytes;
+  d.word_spans.reserve(kMaxWords);
+}
 
+DictionaryLoad::~DictionaryLoad() = default;
+
+bool DictionaryLoad::Done() const {
+  return run_->done;
+}
+
+void DictionaryLoad::Continue(size_t until, bool marks) {
+  Run& s = *run_;
+  if (s.done) return;
+  Reader& r = s.r;
+  Dictionary& d = r.scripture().dictionary;
   // The hot loop keeps its state in locals: the pool's next block and free bytes, the
   // tables. The words of a run go into the pool one after another and are taken from it
   // as one block, the same bytes that a block per word would give.
   uint8_t* const low = d.location_low;
   uint8_t* const high = d.location_high;
   uint8_t* const flags = d.in_memory;
-  // A word stays in memory while its length + 50 bytes are free, so the renderer's fixed
-  // copy from the start of the last one stays inside the pool. It also leaves more than
-  // kPoolLowBytes free: only the pool as the load finds it can stop it at once.
-  static_assert(1 + kWordCopyBytes <= 50);
-  bool stop = r.pool.FreeBytes() <= kPoolLowBytes;
-  d.word_spans.reserve(kMaxWords);
-  uint32_t temp_size = 0;
-  size_t count = 0;
-  size_t next_mark = 2000;  // the count after which "-" is written
-  bool spilling = false;    // once a word has gone to the file, every later one follows it
-  std::array<std::string_view, 512> lines;
-  std::array<uint32_t, lines.size()> spans;
-  while (!stop) {
-    const size_t got = file.NextLines(lines.data(), lines.size(), kStoredWordLength);
-    if (got == 0) break;
-    size_t i = 0;
-    while (i < got && !stop) {
-      // A run of words up to the next mark or the last entry.
-      const size_t limit = std::min(got, i + (std::min(next_mark, size_t{kMaxWords}) - count));
-      const size_t entry = count - i;  // entry of line i, 0-based
-      if (!spilling) {
-        size_t free = r.pool.FreeBytes();
-        uint8_t* const first = r.pool.AllocBlock(0);  // where the next block goes
-        uint8_t* next = first;
-        for (; i < limit; ++i) {
-          const size_t len = lines[i].size();
-          if (free < len + 50) {
-            spilling = true;
-            break;
-          }
-          next[0] = static_cast<uint8_t>(len);
-          CopyWord(next + 1, lines[i].data(), len);
-          // Held as the distance from the first entry table, which lies before every word.
-          const auto location = static_cast<uint32_t>(next - low);
-          SetLocation(low, high, flags, entry + i, location, true);
-          spans[i] = (location + 1) << kSpanLengthBits |
-                     static_cast<uint32_t>(std::min(len, kShownWordLength));
-          next += len + 1;
-          free -= len + 1;
-        }
-        r.pool.AllocBlock(static_cast<size_t>(next - first));
-      }
-      for (; spilling && i < limit; ++i) {
-        // Without the file there is nowhere to keep this word: the dictionary ends here.
-        if (!temp || !WriteTempRecord(temp, lines[i])) {
-          stop = true;
+  until = std::min(until, size_t{kMaxWords});
+  while (!s.stop && s.count < until) {
+    if (s.taken == s.got) {
+      s.got = s.file.NextLines(s.lines.data(), s.lines.size(), kStoredWordLength);
+      s.taken = s.spans_kept = 0;
+      if (s.got == 0) break;
+    }
+    size_t i = s.taken;
+    // A run of words up to the next mark, the part's end or the last entry.
+    const size_t limit =
+        std::min(s.got, i + (std::min({s.next_mark, size_t{kMaxWords}, until}) - s.count));
+    const size_t entry = s.count - i;  // entry of line i, 0-based
+    if (!s.spilling) {
+      size_t free = r.pool.FreeBytes();
+      uint8_t* const first = r.pool.AllocBlock(0);  // where the next block goes
+      uint8_t* next = first;
+      for (; i < limit; ++i) {
+        const size_t len = s.lines[i].size();
+        if (free < len + 50) {
+          s.spilling = true;
           break;
         }
-        SetLocation(low, high, flags, entry + i, temp_size, false);
-        spans[i] = kWordInFile;
-        temp_size += static_cast<uint32_t>(lines[i].size() + 1);
+        next[0] = static_cast<uint8_t>(len);
+        CopyWord(next + 1, s.lines[i].data(), len);
+        // Held as the distance from the first entry table, which lies before every word.
+        const auto location = static_cast<uint32_t>(next - low);
+        SetLocation(low, high, flags, entry + i, location, true);
+        s.spans[i] = (location + 1) << kSpanLengthBits |
+                     static_cast<uint32_t>(std::min(len, kShownWordLength));
+        next += len + 1;
+        free -= len + 1;
       }
-      count = entry + i;
-      if (count == next_mark) {
-        next_mark += 2000;
-        d.word_count = static_cast<uint16_t>(count);
+      r.pool.AllocBlock(static_cast<size_t>(next - first));
+    }
+    for (; s.spilling && i < limit; ++i) {
+      // Without the file there is nowhere to keep this word: the dictionary ends here.
+      std::FILE* const temp = s.Temp();
+      if (!temp || !WriteTempRecord(temp, s.lines[i])) {
+        s.stop = true;
+        break;
+      }
+      SetLocation(low, high, flags, entry + i, s.temp_size, false);
+      s.spans[i] = kWordInFile;
+      s.temp_size += static_cast<uint32_t>(s.lines[i].size() + 1);
+    }
+    s.taken = i;
+    s.count = entry + i;
+    if (s.count == s.next_mark) {
+      s.next_mark += 2000;
+      d.word_count = static_cast<uint16_t>(s.count);
+      if (marks) {
         r.page().Write("-");
         r.pf.PresentProgress();
       }
-      if (count >= kMaxWords) stop = true;
     }
-    d.word_spans.insert(d.word_spans.end(), spans.begin(), spans.begin() + static_cast<long>(i));
+    if (s.count >= kMaxWords) s.stop = true;
+    if (s.taken == s.got || s.stop || s.count >= until) {
+      d.word_spans.insert(d.word_spans.end(), s.spans.begin() + static_cast<long>(s.spans_kept),
+                          s.spans.begin() + static_cast<long>(s.taken));
+      s.spans_kept = s.taken;
+    }
   }
-  d.word_count = static_cast<uint16_t>(count);
+  d.word_count = static_cast<uint16_t>(s.count);
   // A dictionary cut short by a read error would turn later words into "?" everywhere.
-  if (file.Failed()) EndOnDataFile(r, r.config.dictionary_file, DataFileProblem::kUnreadable);
+  if (s.file.Failed()) EndOnDataFile(r, r.config.dictionary_file, DataFileProblem::kUnreadable);
+  s.done = s.stop || s.got == 0;
+  if (s.done) s.Finish();
+}
+
+bool DictionaryLoad::WordsInFile() const {
+  return run_->spilling;
+}
+
+void LoadDictionary(Reader& r, bool spill) {
+  DictionaryLoad load(r, spill);
+  load.Continue(kMaxWords, true);
 }
 
 namespace {
@@ -288,6 +355,7 @@ uint16_t FindWordInDictionaryFile(Reader& r, std::string_view word) {
 const std::string& DictionaryWord(Reader& r, uint16_t n) {
   Dictionary& d = r.scripture().dictionary;
   if (n < 1 || n > d.word_count) {
+    if (n > d.word_count) ++d.beyond_load;
     d.result = "?";
     d.viewed_word = 0;
     return d.result;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -28,6 +29,27 @@ void ReserveDictionaryTables(Reader& r);
 // QUORIN.TMP is made and the words that do not fit are left out (the command mode gives
 // itself a pool that holds them all).
 void LoadDictionary(Reader& r, bool spill = true);
+
+// LoadDictionary in parts, so that the start can show its first verse before the rarer
+// words are in: each Continue takes the words up to a count (the marks only while asked),
+// and the files stay open between parts; QUORIN.TMP is made at the first word that goes
+// there, or empty when the load is done. A word asked for beyond the words loaded counts
+// in r.scripture().dictionary.beyond_load.
+class DictionaryLoad {
+ public:
+  explicit DictionaryLoad(Reader& r, bool spill = true);
+  ~DictionaryLoad();
+  DictionaryLoad(const DictionaryLoad&) = delete;
+  DictionaryLoad& operator=(const DictionaryLoad&) = delete;
+  void Continue(size_t until, bool marks);
+  bool Done() const;
+  // Whether words went to QUORIN.TMP, which is then to be read only once the load is done.
+  bool WordsInFile() const;
+
+ private:
+  struct Run;
+  std::unique_ptr<Run> run_;
+};
 
 // The number LoadDictionary would give the first word equal to `word` (as DictionaryWord
 // shows it), read from the configured dictionary file without loading a word: 0 when there

@@ -52,6 +52,9 @@ struct Dictionary {
   // Spans (index n - 1), made as the dictionary loads: one array to find a word's text in
   // the pool by, not the three tables. Host memory outside the pool budget.
   std::vector<uint32_t> word_spans;
+  // Words asked for past those loaded, since the load began: the start loads the rest
+  // before its first verse when that verse needs one.
+  uint32_t beyond_load = 0;
 
   // Where entry n (1-based) is: see location_low.
   uint32_t Location(uint16_t n) const {

@@ -14,7 +14,6 @@
 #include "scripture/verse_file.h"
 
 namespace quorin {
-namespace {
 
 // Reopens the word overflow file for reading and notes the drive it lies on.
 void OpenTempWordFile(Reader& r) {
@@ -34,13 +33,17 @@ void OpenTempWordFile(Reader& r) {
   r.core.temp_file_drive = path[0];
 }
 
-}  // namespace
-
 void LoadVerseAndDictionary(Reader& r, const std::function<void()>& loaded) {
   LoadVerseFile(r);
   if (loaded) loaded();
   LoadDictionary(r);
   if (loaded) loaded();
+}
+
+void OpenCodedTextOnly(Reader& r) {
+  OpenCodedText(r);
+  CheckCodedTextSize(r);
+  ResetCodedTextBuffer(r);
 }
 
 void OpenStoredText(Reader& r) {

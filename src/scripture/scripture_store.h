@@ -14,6 +14,10 @@ void LoadVerseAndDictionary(Reader& r, const std::function<void()>& loaded = {})
 // overflow file QUORIN.TMP, found along the data search (the program ends when it cannot
 // be opened), and empties the code reader.
 void OpenStoredText(Reader& r);
+// The two halves of OpenStoredText, for a start that shows its first verse before the
+// dictionary has written QUORIN.TMP: the coded text, then the overflow file.
+void OpenCodedTextOnly(Reader& r);
+void OpenTempWordFile(Reader& r);
 
 // Both, the dictionary's tables reserved first when they are not yet, for a reader that
 // shows nothing in between: the test fixtures and the benchmarks.

@@ -17,6 +17,42 @@ TEST(Shutdown, NormalEndRemovesTheWordFileAndWritesTheClosingLine) {
   EXPECT_EQ(s.pf.Page().WhereY(), 25);
 }
 
+// A text of 2,600 words, each twice (GEN 1:2-27 and GEN 2:1-26, a hundred words a verse),
+// whose GEN 1:1 is `first`: the start shows its first verse before the rarer words are
+// loaded, and every word is there by the first key.
+std::vector<mk::Verse> ManyWords(const std::string& first) {
+  auto word = [](int n) {
+    std::string w = "w";
+    for (int i = 0; i < 3; ++i, n /= 26) w += static_cast<char>('a' + n % 26);
+    return w;
+  };
+  std::vector<mk::Verse> verses = {{1, 1, 1, first}};
+  for (int copy = 0; copy < 2; ++copy)
+    for (int v = 0; v < 26; ++v) {
+      std::string text;
+      for (int k = 0; k < 100; ++k) text += (k ? " " : "") + word(v * 100 + k);
+      verses.push_back({1, copy + 1, copy == 0 ? v + 2 : v + 1, text});
+    }
+  return verses;
+}
+
+TEST(Start, TheFirstVerseAndEveryLaterOneShowAllTheirWords) {
+  {
+    // GEN 1:1 holds words used once, numbered past the common ones the start loads first.
+    Session s({}, ManyWords("Zeta premier."));
+    EXPECT_EQ(s.Run(""), Session::kScriptEnded);
+    EXPECT_EQ(s.Row(2), "GEN  1:  1  Zeta premier.");
+    EXPECT_TRUE(FileExists("QUORIN.TMP"));
+  }
+  {
+    // GEN 1:1 of common words; the last verse holds the words numbered 2,501 to 2,600.
+    Session s({}, ManyWords("waaa wbaa."));
+    EXPECT_EQ(s.Run("<End>"), Session::kScriptEnded);
+    EXPECT_EQ(s.Row(3).substr(0, 26), "GEN  2: 26  wesd wfsd wgsd") << s.Screen();
+    EXPECT_EQ(s.Screen().find('?'), std::string::npos) << s.Screen();
+  }
+}
+
 TEST(FailureHandler, ShowsWhereAndWaitsForAKey) {
   Session s;
   int beeps = s.pf.BeepCount();

@@ -136,6 +136,7 @@ struct DictionaryLoad::Run {
   std::array<std::string_view, 512> lines;
   std::array<uint32_t, 512> spans;
   size_t got = 0, taken = 0, spans_kept = 0;  // lines in the batch, taken, their spans kept
+  bool temp_tried = false;
   explicit Run(Reader& reader) : r(reader) {}
   // QUORIN.TMP, made when first needed: a load whose words all fit makes it empty at its end,
   // so that the file is there for the run as always.
@@ -150,7 +151,6 @@ struct DictionaryLoad::Run {
     Temp();
     temp.reset();
   }
-  bool temp_tried = false;
 };
 
 DictionaryLoad::DictionaryLoad(Reader& r, bool spill) : run_(std::make_unique<Run>(r)) {

@@ -359,10 +359,13 @@ template <bool kText>
     cls = rule.cls;
     // A one-letter word elided before an apostrophe ("l'", "d'") goes to the next line
     // with the word it binds; the break then comes before the letter.
-    if (!kText && kind == CodeKind::kLetter && Wraps(out.kind) &&
-        WordBreaksLine(1, lay.column, WrapRight(), BoundByApostrophe()) && lay.column > 1) {
-      bits = kBitBreak + kBitChar;
-      cls = 'L';
+    // A letter that binds nothing stays where it falls, as every character does.
+    if (!kText && kind == CodeKind::kLetter && lay.column > 1 && Wraps(out.kind)) {
+      if (const size_t bound = BoundByApostrophe();
+          bound > 0 && WordBreaksLine(1, lay.column, WrapRight(), bound)) {
+        bits = kBitBreak + kBitChar;
+        cls = 'L';
+      }
     }
   }
   lay.prev_class = cls;

@@ -47,10 +47,8 @@ void OpenCodedTextOnly(Reader& r) {
 }
 
 void OpenStoredText(Reader& r) {
-  OpenCodedText(r);
-  CheckCodedTextSize(r);
+  OpenCodedTextOnly(r);
   OpenTempWordFile(r);
-  ResetCodedTextBuffer(r);
 }
 
 void LoadScriptureStore(Reader& r) {
